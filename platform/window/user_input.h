@@ -19,16 +19,13 @@ bool PickComboItem(HWND combo, int index);
 bool CloseWindow(HWND topLevel);
 // An item of the system menu: WM_SYSCOMMAND with its id.
 bool ChooseSystemMenuItem(HWND topLevel, UINT id);
-// A key pressed while `target` has the focus: WM_KEYDOWN with the virtual key, shift held or not.
-bool PressKey(HWND target, WPARAM virtualKey, bool shift = false);
+// A key pressed while `target` has the focus: WM_KEYDOWN with the virtual key.
+bool PressKey(HWND target, WPARAM virtualKey);
 // The user minimises or restores a top-level window; the window is repainted.
 void SetIconic(HWND topLevel, bool iconic);
 // The client area of a top-level window got this size in pixels; the window is repainted.
 void SetClientSize(HWND topLevel, int width, int height);
 // A file dialog was answered with a full path, or cancelled (nullopt).
 bool AnswerFileDialog(HWND fileDialog, std::optional<std::string> path);
-
-// Which shift state the key of the last WM_KEYDOWN taken off the queue had (for Shift+Tab).
-bool IsShiftDown();
 
 } // namespace window

@@ -60,6 +60,7 @@ struct WindowView {
     RECT dialogUnits;  // the template's rectangle (x, y, x + width, y + height)
     RECT pixels;       // children: in the parent's client area; top-level: client size at (0, 0)
     std::string text;  // caption of a top-level window, text of a control, message of a box
+    std::string caption;  // message boxes: the title
     std::string fontName;  // top-level windows from a template
     int fontPoints = 0;
     bool visible = false;
