@@ -151,10 +151,8 @@ LRESULT ProgressProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT previous = view.position;
         int position = std::clamp(static_cast<int>(static_cast<std::intptr_t>(wParam)), view.rangeLow,
                                   std::max(view.rangeLow, view.rangeHigh));
-        if (position != view.position) {
-            view.position = position;
-            Notify(handle, Change::Progress);
-        }
+        view.position = position;
+        Notify(handle, Change::Progress);
         return previous;
     }
     case PBM_GETPOS:

@@ -55,7 +55,8 @@ public:
     // UI thread. A top-level window and all its children now exist (the window is not yet visible;
     // a Visible change follows). Called for dialogs, message boxes and file dialogs.
     virtual void WindowCreated(HWND topLevel) = 0;
-    // UI thread. Something of a window, top-level or child, changed.
+    // UI thread. Something of a window, top-level or child, changed. Texts, pictures and progress
+    // positions are reported on every set, also when the new value equals the old one.
     virtual void WindowChanged(HWND window, Change change) = 0;
     // UI thread. A top-level window is about to go, with its children; its handles stay readable
     // until this call returns and name nothing afterwards.

@@ -215,11 +215,8 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_SETTEXT: {
-        std::string text = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
-        if (text != window->view.text) {
-            window->view.text = std::move(text);
-            Notify(handle, Change::Text);
-        }
+        window->view.text = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
+        Notify(handle, Change::Text);
         return TRUE;
     }
     case WM_GETTEXT: {
