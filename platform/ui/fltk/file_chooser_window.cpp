@@ -124,12 +124,14 @@ void FileChooserWindow::ShowFolder(const std::filesystem::path& folder)
 
 void FileChooserWindow::ApplyFilter(int index)
 {
+    // The browser keeps the pattern's pointer, not a copy.
     if (index < 0 || index >= static_cast<int>(m_request.filters.size())) {
-        m_files->filter("*");
+        m_pattern = "*";
     } else {
         m_filters->SetSelection(index);
-        m_files->filter(FltkPattern(m_request.filters[static_cast<std::size_t>(index)].pattern).c_str());
+        m_pattern = FltkPattern(m_request.filters[static_cast<std::size_t>(index)].pattern);
     }
+    m_files->filter(m_pattern.c_str());
     if (!m_folder.empty())
         ShowFolder(m_folder);
 }

@@ -44,6 +44,7 @@ private:
     window::FileDialogRequest m_request;
     std::filesystem::path m_folder;
     std::filesystem::path m_pendingOverwrite;
+    std::string m_pattern;
     Fl_Input* m_folderField = nullptr;
     Fl_File_Browser* m_files = nullptr;
     Fl_Input* m_nameField = nullptr;

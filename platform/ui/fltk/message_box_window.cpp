@@ -19,7 +19,8 @@ MessageBoxLayout LayoutFor(const window::WindowView& view, std::size_t buttons, 
     int width = MaxMessageTextWidth(context.units);
     int height = 0;
     fl_measure(view.text.c_str(), width, height, 0);
-    return LayoutMessageBox(width, height, static_cast<int>(buttons), context.units);
+    // The text static keeps a pixel free on each side.
+    return LayoutMessageBox(width + 2, height, static_cast<int>(buttons), context.units);
 }
 
 } // namespace

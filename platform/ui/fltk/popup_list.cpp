@@ -1,6 +1,5 @@
 #include "ui/fltk/popup_list.h"
 
-#include "ui/fltk/text_drawing.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

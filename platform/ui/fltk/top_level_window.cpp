@@ -247,7 +247,8 @@ void TopLevelWindow::OpenSystemMenu(int screenX, int screenY)
             [this](int index) { window::ChooseSystemMenuItem(m_handle, m_systemMenuIds[static_cast<std::size_t>(index)]); },
             nullptr);
     }
-    m_systemMenu->Open(screenX, screenY, 0, static_cast<int>(items.size()), std::move(items), -1);
+    int rows = static_cast<int>(items.size());
+    m_systemMenu->Open(screenX, screenY, 0, rows, std::move(items), -1);
 }
 
 bool TopLevelWindow::HandleKey(const KeyAction& action)
