@@ -11,10 +11,10 @@ EventCreationFailure::~EventCreationFailure() { g_failingEventCreations.fetch_su
 
 void KernelObject::Signal()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-    }
+    // Notified under the lock: a released waiter may close the last handle and delete this object
+    // as soon as it returns, which it cannot do before the lock is let go.
+    std::lock_guard lock(m_mutex);
+    m_signalled = true;
     if (m_manualReset)
         m_changed.notify_all();
     else
