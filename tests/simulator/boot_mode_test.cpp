@@ -1,9 +1,15 @@
 #include "instrument_fixture.h"
 
+#include "app/sysex_message.h"
+
+#include <type_traits>
+
 namespace simtest {
 namespace {
 
 using BootMode = InstrumentTest;
+
+static_assert(std::is_same_v<korvane::MessageList, SysExMessageList>, "an image must be a list the tool can send");
 
 constexpr std::uint16_t OldVersion = korvane::Identity{}.firmwareVersion;
 constexpr std::uint16_t NewVersion = 0x0203;

@@ -8,7 +8,7 @@
 
 namespace korvane {
 
-// What the identity reply tells about the instrument.
+// What the identity reply tells about the instrument. The defaults are fixed; tests may rely on them.
 struct Identity {
     std::uint32_t instrumentId = 0x0A0B0C0D;
     std::array<unsigned char, 12> serial = {0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x8B, 0x9C, 0xAD, 0xBE, 0xCF};

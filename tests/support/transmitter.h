@@ -34,8 +34,8 @@ public:
     void StartClock();
     void StopClock();
     // Each interval between two clocks is the period plus an offset drawn evenly from
-    // [-jitter, +jitter]; it is measured from the moment the previous clock went out. A change takes
-    // effect from the next clock on.
+    // [-jitter, +jitter]; it is measured from the moment the previous clock went out. The interval
+    // under way keeps its length; a change counts from the next clock on.
     void SetClockTiming(std::chrono::milliseconds period, std::chrono::milliseconds jitter);
 
     void Send(Message message);
