@@ -77,6 +77,19 @@ TEST_F(ModalDialog, AnExceptionOfAHandlerLeavesTheRunAndTakesTheWindowDown)
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
 }
 
+TEST_F(ModalDialog, AnInitialisationThatThrowsLeavesNoWindowBehind)
+{
+    struct CFailingDlg : test::CRoutingDlg {
+        BOOL OnInitDialog() override { throw std::runtime_error("no ports"); }
+    } failing;
+    application.m_pMainWnd = &dialog;
+    ASSERT_TRUE(dialog.Create(test::RoutingDialogId));
+    EXPECT_THROW(failing.DoModal(), std::runtime_error);
+    EXPECT_EQ(window::TopLevelWindows().size(), 1u) << "only the main dialog";
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    EXPECT_EQ(failing.GetSafeHwnd(), nullptr);
+}
+
 TEST_F(ModalDialog, CannotRunWhileItRunsNorWithoutItsTemplate)
 {
     INT_PTR again = 0;
