@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr int PictureWidth = 400;
-constexpr int PictureHeight = 187;
-
 window::ResourceModule BuildModule()
 {
     window::ResourceModule module;
@@ -15,12 +12,12 @@ window::ResourceModule BuildModule()
     module.strings[IDS_ABOUTBOX] = "&About Quellin Studio...";
     for (UINT id : {IDB_CONNECTED, IDB_TURN_OFF, IDB_HOLD_WRITE, IDB_NOT_FOUND, IDB_INSTALLING, IDB_RESTORE, IDB_INSTALLING_ALT}) {
         auto number = static_cast<WORD>(id);
-        module.bitmaps[number] = res::PlaceholderPicture(number, PictureWidth, PictureHeight);
+        module.bitmaps[number] = res::ArtworkPicture(number);
     }
-    module.icons[IDR_MAINFRAME] = res::PlaceholderIcon(IDR_MAINFRAME, {16, 24, 32, 48, 64, 256});
-    module.icons[IDI_RESTORE] = res::PlaceholderIcon(IDI_RESTORE, {16, 24, 32});
-    module.icons[IDI_BACKUP] = res::PlaceholderIcon(IDI_BACKUP, {16, 24, 32});
-    module.icons[IDI_UPDATE] = res::PlaceholderIcon(IDI_UPDATE, {32});
+    for (UINT id : {IDR_MAINFRAME, IDI_RESTORE, IDI_BACKUP, IDI_UPDATE}) {
+        auto number = static_cast<WORD>(id);
+        module.icons[number] = res::ArtworkIcon(number);
+    }
     return module;
 }
 

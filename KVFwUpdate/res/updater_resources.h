@@ -10,8 +10,8 @@ namespace res {
 // Parts of the module, for the module's own assembly.
 window::DialogTemplate UpdaterDialogTemplate();
 window::DialogTemplate AboutDialogTemplate();
-// An uncompressed 8-bit BMP file with a 256-colour palette, a placeholder until the artwork comes.
-std::vector<unsigned char> PlaceholderPicture(WORD id, int width, int height);
-// One image per size: a plain placeholder until the artwork comes.
-std::vector<window::IconImage> PlaceholderIcon(WORD id, const std::vector<int>& sizes);
+// The step picture with that number: the BMP file of KVFwUpdate/res/artwork; empty when there is none.
+std::vector<unsigned char> ArtworkPicture(WORD id);
+// The images of the icon with that number, from its ICO file in KVFwUpdate/res/artwork.
+std::vector<window::IconImage> ArtworkIcon(WORD id);
 } // namespace res
