@@ -21,8 +21,10 @@ ensure_packages() {
 }
 
 # Packages every build needs.
-build_packages=(cmake g++ make pkg-config)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+# The desktop window: FLTK 1.3 with a sans-serif font for its dialog text.
+build_packages=(cmake g++ make pkg-config libfltk1.3-dev fonts-dejavu-core)
+# The real window's tests: a virtual X server, X input and screenshots.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick)
 
 # configure_and_build dir [cmake args...]
 configure_and_build() {

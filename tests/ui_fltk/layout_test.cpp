@@ -78,11 +78,15 @@ TEST(ControlStyle, EachControlOfTheTemplatesGetsItsWidget)
 TEST(ControlStyle, TextAlignmentPrefixesAndFrames)
 {
     using window::WindowKind;
-    EXPECT_EQ(fltk_ui::TextAlignOf(SS_CENTER | WS_GROUP) & FL_ALIGN_LEFT, 0u);
-    EXPECT_NE(fltk_ui::TextAlignOf(SS_LEFT) & FL_ALIGN_LEFT, 0u);
-    for (DWORD style : {SS_LEFT, SS_CENTER})
-        EXPECT_EQ(fltk_ui::TextAlignOf(style) & (FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_INSIDE),
+    EXPECT_EQ(fltk_ui::TextAlignOf(SS_CENTER | WS_GROUP, 35, 13) & FL_ALIGN_LEFT, 0u);
+    EXPECT_NE(fltk_ui::TextAlignOf(SS_LEFT, 13, 13) & FL_ALIGN_LEFT, 0u);
+    for (DWORD style : {SS_LEFT, SS_CENTER}) {
+        // The status line (22 dialog units, two lines) wraps; a label one line high never does.
+        EXPECT_EQ(fltk_ui::TextAlignOf(style, 35, 13) & (FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_INSIDE),
                   FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_INSIDE);
+        EXPECT_EQ(fltk_ui::TextAlignOf(style, 13, 13) & (FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_INSIDE),
+                  FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+    }
 
     EXPECT_TRUE(fltk_ui::UsesPrefixes(Control(WindowKind::Static, SS_LEFT)));
     EXPECT_FALSE(fltk_ui::UsesPrefixes(Control(WindowKind::Static, SS_LEFT | SS_NOPREFIX)));

@@ -32,10 +32,11 @@ WidgetKind WidgetKindOf(const window::WindowView& control)
     }
 }
 
-Fl_Align TextAlignOf(DWORD style)
+Fl_Align TextAlignOf(DWORD style, int height, int lineHeight)
 {
     Fl_Align horizontal = (style & SS_TYPEMASK) == SS_CENTER ? Fl_Align(0) : FL_ALIGN_LEFT;
-    return horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
+    Fl_Align wrap = height >= 2 * lineHeight ? FL_ALIGN_WRAP : Fl_Align(0);
+    return horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE | wrap;
 }
 
 bool UsesPrefixes(const window::WindowView& control)

@@ -23,8 +23,10 @@ enum class WidgetKind {
 
 WidgetKind WidgetKindOf(const window::WindowView& control);
 
-// Alignment of a text static's text: left or centred at the top, words wrapped, line breaks kept.
-Fl_Align TextAlignOf(DWORD style);
+// Alignment of a text static's text: left or centred at the top, line breaks kept. Words wrap only
+// in a static at least two lines high: a one-line label stays whole on its line even where this
+// font runs wider than the one the template was laid out for.
+Fl_Align TextAlignOf(DWORD style, int height, int lineHeight);
 // Whether '&' marks the next character as a mnemonic (underlined) rather than standing for itself.
 bool UsesPrefixes(const window::WindowView& control);
 

@@ -37,8 +37,9 @@ public:
 
 class TextControl final : public TextStatic, public Control {
 public:
-    TextControl(const window::WindowView& view, const RECT& place)
-        : TextStatic(place.left, place.top, Width(place), Height(place), FrameOf(view), TextAlignOf(view.style), UsesPrefixes(view))
+    TextControl(const window::WindowView& view, const RECT& place, const RendererContext& context)
+        : TextStatic(place.left, place.top, Width(place), Height(place), FrameOf(view),
+                     TextAlignOf(view.style, Height(place), context.units.y), UsesPrefixes(view))
     {
     }
     Fl_Widget& Widget() override { return *this; }
@@ -176,7 +177,7 @@ Control* MakeControl(HWND handle, const window::WindowView& view, RendererContex
     case WidgetKind::TextStatic:
         break;
     }
-    return new TextControl(view, rect);
+    return new TextControl(view, rect, context);
 }
 
 } // namespace fltk_ui
