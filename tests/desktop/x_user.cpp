@@ -13,9 +13,7 @@ extern char** environ;
 
 namespace desktop {
 
-namespace {
-
-bool RunTool(std::vector<std::string> arguments)
+bool RunX(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -29,6 +27,8 @@ bool RunTool(std::vector<std::string> arguments)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+namespace {
 
 // A connection of the test's own, beside FLTK's.
 Display* Connection()
@@ -74,14 +74,14 @@ std::optional<XWindow> FindXWindow(const std::string& title)
 
 bool ClickAt(int x, int y, int button)
 {
-    return RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+    return RunX({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
-bool MovePointer(int x, int y) { return RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+bool MovePointer(int x, int y) { return RunX({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
 
-bool PressKeys(const std::string& keys) { return RunTool({"xdotool", "key", "--clearmodifiers", keys}); }
+bool PressKeys(const std::string& keys) { return RunX({"xdotool", "key", "--clearmodifiers", keys}); }
 
-bool TypeText(const std::string& text) { return RunTool({"xdotool", "type", "--delay", "5", text}); }
+bool TypeText(const std::string& text) { return RunX({"xdotool", "type", "--delay", "5", text}); }
 
 std::string Screenshot(const std::string& name, const ScreenRect& area)
 {
@@ -93,7 +93,7 @@ std::string Screenshot(const std::string& name, const ScreenRect& area)
                        std::to_string(area.y);
     if (Display* display = Connection())
         XSync(display, False);
-    return RunTool({"import", "-window", "root", "-crop", crop, "+repage", path}) ? path : std::string();
+    return RunX({"import", "-window", "root", "-crop", crop, "+repage", path}) ? path : std::string();
 }
 
 int DistinctColours(const ScreenRect& area)

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -24,7 +25,8 @@ struct XWindow {
 // The mapped top-level X window with this title, if there is one.
 std::optional<XWindow> FindXWindow(const std::string& title);
 
-// True when the tool ran and succeeded.
+// Runs an X tool with its arguments; true when it ran and succeeded.
+bool RunX(std::vector<std::string> arguments);
 bool ClickAt(int x, int y, int button = 1);
 bool MovePointer(int x, int y);
 bool PressKeys(const std::string& keys);  // xdotool key names: "alt+F4", "Escape", "Tab"

@@ -28,10 +28,8 @@ std::string FltkPattern(const std::string& pattern)
         if (end == std::string::npos)
             end = pattern.size();
         std::string part = Trimmed(pattern.substr(start, end - start));
-        if (part == "*.*")
-            part = "*";
         if (!part.empty())
-            parts.push_back(part);
+            parts.push_back(part == "*.*" ? std::string(1, '*') : part);
         start = end + 1;
     }
     if (parts.empty())

@@ -60,6 +60,8 @@ TopLevelWindow::~TopLevelWindow()
 {
     if (m_systemMenu)
         m_systemMenu->Close();
+    // The services are destroying the window: its going is no minimising.
+    m_hidingForServices = true;
     hide();
 }
 
@@ -118,7 +120,9 @@ void TopLevelWindow::Update(HWND changed, window::Change change)
         view->enabled ? widget.activate() : widget.deactivate();
         break;
     case window::Change::Focus:
-        if (view->focused && Fl::focus() != &widget)
+        // FLTK maps a window that is given the focus: before the services show it, the focus
+        // waits for ShowFromServices.
+        if (view->focused && shown() && Fl::focus() != &widget)
             Fl::focus(&widget);
         break;
     default:
