@@ -3,6 +3,7 @@
 #include "res/resource.h"
 #include "res/updater_resources.h"
 #include "window/dialogs.h"
+#include "window/message_ids.h"
 #include "window/window_functions.h"
 
 namespace {
@@ -14,9 +15,22 @@ LRESULT PlainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { ret
 class UpdaterTemplateOnScreen : public desktop::DesktopTest {};
 
 // The template as it shows before the dialog's first state: the real window's frame for everything
-// the updater then changes.
+// the updater then changes. The About box opens and closes first: a window that opens after another
+// has gone must be drawn as well.
 TEST_F(UpdaterTemplateOnScreen, HasItsCaptionSizePictureIconsAndStatusLine)
 {
+    HWND about = CreateDialogFromTemplate(&UpdaterResources(), IDD_ABOUTBOX, nullptr, PlainProc, 0);
+    ASSERT_NE(about, nullptr);
+    ShowWindow(about, SW_SHOW);
+    auto aboutFailure = ui->Run([&] {
+        ui->PumpUntil(about, [&] {
+            auto shown = desktop::FindXWindow("About Quellin Studio");
+            return shown && desktop::IsDrawn(shown->rect);
+        }, 10s, "the About box drawn on the screen");
+    });
+    ASSERT_FALSE(aboutFailure) << *aboutFailure;
+    DestroyWindow(about);
+
     HWND dialog = CreateDialogFromTemplate(&UpdaterResources(), IDD_UPDATER_DIALOG, nullptr, PlainProc, 0);
     ASSERT_NE(dialog, nullptr);
     window::BaseUnits units = ui->DialogBaseUnits();

@@ -44,7 +44,6 @@ std::unique_ptr<FltkRenderer> FltkRenderer::Open(std::string& error)
         // thread keeps the lock; Fl::wait lets go of it while it waits.
         Fl::lock();
         Fl::scheme("gtk+");
-        Fl::visual(FL_DOUBLE | FL_RGB);
         g_displayOpen = true;
     }
     return std::unique_ptr<FltkRenderer>(new FltkRenderer());

@@ -1,3 +1,5 @@
+// Fl_X (the X side of a window) is FLTK 1.3's internal class.
+#define FL_INTERNALS
 #include "ui/fltk/top_level_window.h"
 
 #include "ui/fltk/window_hints.h"
@@ -319,6 +321,12 @@ int TopLevelWindow::handle(int event)
     }
     case FL_SHOW: {
         int result = Fl_Double_Window::handle(event);
+        // Mapped: draw now. FLTK otherwise waits for an Expose, and after another top-level
+        // window of the process has gone, that Expose was seen not to come on Xvfb.
+        if (Fl_X* x = Fl_X::i(this); x != nullptr && x->wait_for_expose) {
+            x->wait_for_expose = 0;
+            redraw();
+        }
         window::SetIconic(m_handle, false);
         return result;
     }
