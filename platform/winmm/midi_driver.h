@@ -7,12 +7,16 @@
 
 #include "winmm/midi_types.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace winmm {
+
+// Wire time of one byte on a DIN cable: a start bit, eight data bits and a stop bit at 31,250 baud.
+constexpr std::chrono::microseconds DinByteTime{320};
 
 struct PortDescription {
     std::string name;                 // may be longer than the API's 31 characters; the API cuts it
@@ -39,7 +43,7 @@ public:
     virtual ~DriverInput() = default;
 };
 
-// An open output port. Destroying it closes the port and makes a Send blocked on it return.
+// An open output port. Destroying it closes the port; no Send runs by then.
 class DriverOutput {
 public:
     virtual ~DriverOutput() = default;
@@ -48,6 +52,9 @@ public:
     // port (a backend that is not thread-safe needs no lock of its own), but the thread may change.
     // MMSYSERR_NOERROR, or a result code when the port can no longer send (e.g. it vanished).
     virtual MMRESULT Send(const unsigned char* bytes, std::size_t length) = 0;
+    // Makes a Send that hangs on this port return soon; sends after it may fail. Called once, just
+    // before the port is destroyed, on another thread, possibly while a Send runs.
+    virtual void Abort() {}
 };
 
 class MidiDriver {
