@@ -137,6 +137,15 @@ MMRESULT OutputPort::Close()
     return MMSYSERR_NOERROR;
 }
 
+void OutputPort::FlushCallbacks()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || m_pending.empty(); });
+    }
+    m_system.Flush();
+}
+
 void OutputPort::SendLoop()
 {
     std::unique_lock lock(m_mutex);

@@ -35,6 +35,8 @@ public:
     MMRESULT Unprepare(MIDIHDR& header);
     MMRESULT Reset();
     MMRESULT Close();
+    // Returns once the queue has drained and the callbacks posted by then have run.
+    void FlushCallbacks();
 
 private:
     struct Pending {
