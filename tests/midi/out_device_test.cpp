@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -137,17 +140,35 @@ TEST_F(OutputDevice, MessagesGoOutInOrderAndShortOnesAtOnce)
     EXPECT_EQ(CallCount(MidiCall::OutReset), 0u) << "everything handed over went out";
 }
 
+// Reports that come while the worker is busy merge into one wake-up: the worker lags behind by
+// one record, and Close releases the rest. (The worker holds the queue's lock while it releases,
+// so nothing is sent while it is held.)
 TEST_F(OutputDevice, MergedWakeUpsReleaseOneRecordEach)
 {
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool gateOpen = false;
+    std::atomic<int> received{0};
+    peer->SetReceiver([&](const MidiBytes&) {
+        if (++received == 2) { // the second message stays on its way until the gate opens
+            std::unique_lock lock(gateMutex);
+            gateChanged.wait(lock, [&] { return gateOpen; });
+        }
+    });
     CMIDIOutDevice device;
     device.Open(0);
     {
         winmm::CallHold holdRelease(MidiCall::OutUnprepareHeader);
-        Send(device, SysEx(1)); // reported sent: the worker is held releasing it
-        ASSERT_TRUE(holdRelease.WaitUntilHeld(1, Deadline));
-        Send(device, SysEx(2)); // both reported sent while it is held
+        Send(device, SysEx(1));
+        Send(device, SysEx(2));
         Send(device, SysEx(3));
-        winmm::WaitForCallbacks();
+        ASSERT_TRUE(holdRelease.WaitUntilHeld(1, Deadline)); // the worker is releasing the first
+        {
+            std::lock_guard lock(gateMutex);
+            gateOpen = true;
+        }
+        gateChanged.notify_all();
+        winmm::WaitForCallbacks(); // the second and third are reported sent
     }
     ASSERT_TRUE(Eventually([] { return CallCount(MidiCall::OutUnprepareHeader) == 2; }));
     Send(device, SysEx(4)); // its report releases the third
@@ -156,7 +177,7 @@ TEST_F(OutputDevice, MergedWakeUpsReleaseOneRecordEach)
     EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 3u);
     device.Close();
     EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 4u);
-    EXPECT_EQ(peer->TakeMessages().size(), 4u);
+    EXPECT_EQ(received.load(), 4);
 }
 
 TEST_F(OutputDevice, CloseLetsQueuedMessagesGoOutAtWireRate)
