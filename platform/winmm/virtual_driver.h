@@ -84,8 +84,8 @@ public:
     WORD Technology() const { return m_technology; }
     bool IsOpen() const;
 
-    // Called once per message the tool sends, in order, on the thread that sends it (the API's
-    // sending thread, or the caller of midiOutShortMsg), after its wire time when a wire rate is set.
+    // Called once per message the tool sends, in order, on the port's sending thread, after its
+    // wire time when a wire rate is set.
     // It must not call into the output port. While one is set, messages are not kept for
     // WaitForMessage. Set it while the port is not sending.
     using Receiver = std::function<void(const MidiBytes& message)>;

@@ -122,20 +122,25 @@ TEST_F(OutputDevice, CallerMayFreeItsBytesRightAfterSending)
     EXPECT_EQ(peer->WaitForMessage(Deadline), expected);
 }
 
-TEST_F(OutputDevice, MessagesGoOutInOrderAndShortOnesAtOnce)
+TEST_F(OutputDevice, LongMessagesGoOutInOrderAndAShortOneGoesAheadOfThem)
 {
-    peer->SetStalled(true); // long messages wait at the port; short ones do not queue behind them
+    other->SetDinWireRate(true); // each long message takes 32 ms on the wire
     CMIDIOutDevice device;
     device.Open(1);
     for (unsigned char id = 1; id <= 5; ++id)
-        Send(device, SysEx(id));
+        Send(device, SysEx(id, 100));
     device.SendShortMessage(0x00403CB0);
-    EXPECT_EQ(other->WaitForMessage(Deadline), (MidiBytes{0xB0, 0x3C, 0x40}));
     device.Close();
+    const MidiBytes shortMessage{0xB0, 0x3C, 0x40};
+    auto sent = other->TakeMessages();
+    const auto shortAt = std::find(sent.begin(), sent.end(), shortMessage);
+    ASSERT_NE(shortAt, sent.end());
+    EXPECT_LE(shortAt - sent.begin(), 1) << "behind the message on the wire, ahead of the waiting ones";
+    sent.erase(shortAt);
     std::vector<MidiBytes> expected;
     for (unsigned char id = 1; id <= 5; ++id)
-        expected.push_back(SysEx(id));
-    EXPECT_EQ(other->TakeMessages(), expected);
+        expected.push_back(SysEx(id, 100));
+    EXPECT_EQ(sent, expected);
     EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 5u);
     EXPECT_EQ(CallCount(MidiCall::OutReset), 0u) << "everything handed over went out";
 }
