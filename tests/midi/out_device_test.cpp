@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
@@ -146,19 +145,25 @@ TEST_F(OutputDevice, LongMessagesGoOutInOrderAndAShortOneGoesAheadOfThem)
 }
 
 // Reports that come while the worker is busy merge into one wake-up: the worker lags behind by
-// one record, and Close releases the rest. (The worker holds the queue's lock while it releases,
-// so nothing is sent while it is held.)
+// one record, and Close releases the rest. The peer lets the messages go out one step at a time;
+// nothing is sent while the worker is held, since it holds the queue's lock while it releases.
 TEST_F(OutputDevice, MergedWakeUpsReleaseOneRecordEach)
 {
     std::mutex gateMutex;
     std::condition_variable gateChanged;
-    bool gateOpen = false;
-    std::atomic<int> received{0};
-    peer->SetReceiver([&](const MidiBytes&) {
-        if (++received == 2) { // the second message stays on its way until the gate opens
-            std::unique_lock lock(gateMutex);
-            gateChanged.wait(lock, [&] { return gateOpen; });
+    int allowed = 0; // messages that may finish going out
+    int received = 0;
+    auto allow = [&](int count) {
+        {
+            std::lock_guard lock(gateMutex);
+            allowed = count;
         }
+        gateChanged.notify_all();
+    };
+    peer->SetReceiver([&](const MidiBytes&) {
+        std::unique_lock lock(gateMutex);
+        ++received;
+        gateChanged.wait(lock, [&] { return received <= allowed; });
     });
     CMIDIOutDevice device;
     device.Open(0);
@@ -167,22 +172,21 @@ TEST_F(OutputDevice, MergedWakeUpsReleaseOneRecordEach)
         Send(device, SysEx(1));
         Send(device, SysEx(2));
         Send(device, SysEx(3));
+        allow(1);
         ASSERT_TRUE(holdRelease.WaitUntilHeld(1, Deadline)); // the worker is releasing the first
-        {
-            std::lock_guard lock(gateMutex);
-            gateOpen = true;
-        }
-        gateChanged.notify_all();
-        winmm::WaitForCallbacks(); // the second and third are reported sent
+        allow(3);
+        winmm::WaitForCallbacks(); // the second and third are reported sent meanwhile
     }
     ASSERT_TRUE(Eventually([] { return CallCount(MidiCall::OutUnprepareHeader) == 2; }));
+    allow(4);
     Send(device, SysEx(4)); // its report releases the third
     ASSERT_TRUE(Eventually([] { return CallCount(MidiCall::OutUnprepareHeader) == 3; }));
     winmm::WaitForCallbacks();
     EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 3u);
     device.Close();
     EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 4u);
-    EXPECT_EQ(received.load(), 4);
+    std::lock_guard lock(gateMutex);
+    EXPECT_EQ(received, 4);
 }
 
 TEST_F(OutputDevice, CloseLetsQueuedMessagesGoOutAtWireRate)
