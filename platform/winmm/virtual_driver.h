@@ -149,7 +149,7 @@ private:
 };
 
 // Test fixture: makes the virtual driver current, creates ports by name and removes them, and
-// the test hooks (faults, holds, error texts, call log), all undone when it ends.
+// starts and ends with the test hooks cleared (faults, holds, error texts, call log).
 // Close every port in the tool before the fixture ends. Use from the test's own thread.
 class VirtualPorts {
 public:
