@@ -11,10 +11,10 @@ EventCreationFailure::~EventCreationFailure() { g_failingEventCreations.fetch_su
 
 void KernelObject::Signal()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-    }
+    // Notified under the lock: a waiter it releases may close the last handle and free this
+    // object as soon as it runs, which it cannot do before the lock is given up.
+    std::lock_guard lock(m_mutex);
+    m_signalled = true;
     if (m_manualReset)
         m_changed.notify_all();
     else
