@@ -65,6 +65,9 @@ INT_PTR CDialog::DoModal()
         if (window == nullptr)
             return -1;
         window::WindowDestroyer destroyer(window);
+        // A modal dialog shows itself, also when its template does not ask for WS_VISIBLE.
+        if (!m_endRequested)
+            ShowWindow(SW_SHOW);
         while (!m_endRequested && IsWindow(window))
             AfxGetThread()->PumpMessage();
     }
