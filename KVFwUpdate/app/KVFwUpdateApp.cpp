@@ -2,18 +2,7 @@
 
 #include "app/KVFwUpdateDlg.h"
 
-#include <string>
-
-namespace {
-
-void ShowError(const std::exception& error)
-{
-    // Copy the text first: the box runs a message loop while the exception object is still alive.
-    const std::string text = std::string("Error: ") + error.what();
-    AfxMessageBox(text.c_str(), MB_OK, 0);
-}
-
-} // namespace
+#include "app/error_box.h"
 
 BEGIN_MESSAGE_MAP(CKVFwUpdateApp, CWinAppEx)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -36,11 +25,11 @@ BOOL CKVFwUpdateApp::InitInstance()
         try {
             dialog.DoModal();
         } catch (const std::exception& error) {
-            ShowError(error);
+            ShowErrorBox(error);
         }
         m_pMainWnd = nullptr;
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowErrorBox(error);
     }
     return FALSE;
 }

@@ -2,6 +2,7 @@
 #include "app/KVFwUpdateDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/error_box.h"
 #include "window/common_controls.h"
 #include "window/gdiplus.h"
 
@@ -23,8 +24,7 @@ CKVFwUpdateDlg::~CKVFwUpdateDlg()
     try {
         m_midiIn.Close();
     } catch (const std::exception& error) {
-        const std::string text = std::string("Error: ") + error.what();
-        AfxMessageBox(text.c_str(), MB_OK, 0);
+        ShowErrorBox(error);
     }
     Gdiplus::GdiplusShutdown(g_gdiplusToken);
 }
