@@ -145,7 +145,14 @@ HWND CreateDialogFromTemplate(HINSTANCE module, WORD templateId, HWND owner, WND
     }
 
     renderer.WindowCreated(handle);
-    LRESULT setFocus = proc(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(handle, false)), initParam);
+    LRESULT setFocus = 0;
+    try {
+        setFocus = proc(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(handle, false)), initParam);
+    } catch (...) {
+        // A dialog whose initialisation fails is not left half made.
+        DestroyWindow(handle);
+        throw;
+    }
     if (!IsWindow(handle))
         return nullptr;
     if (setFocus != 0)

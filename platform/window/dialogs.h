@@ -10,7 +10,8 @@ namespace window {
 // (wParam the first control with a tab stop, lParam `initParam`); when that returns nonzero, the
 // focus goes to the first enabled and visible control with a tab stop. A template with WS_VISIBLE is
 // shown after that. Null when the template is missing, a control's class does not exist, or the
-// dialog was destroyed during WM_INITDIALOG.
+// dialog was destroyed during WM_INITDIALOG. An exception out of WM_INITDIALOG destroys the dialog and
+// passes on.
 HWND CreateDialogFromTemplate(HINSTANCE module, WORD templateId, HWND owner, WNDPROC proc, LPARAM initParam);
 
 } // namespace window

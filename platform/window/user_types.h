@@ -26,7 +26,6 @@ using HMENU = window::Menu*;
 using HDC = window::PaintContext*;
 // The module whose resources (templates, pictures, icons, strings) a call loads from.
 using HINSTANCE = const window::ResourceModule*;
-using HGDIOBJ = const void*;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
