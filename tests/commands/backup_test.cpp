@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -125,6 +127,8 @@ struct CompletenessCase {
     bool endsAtOnce;  // else 2000 ms after the last message
 };
 
+void PrintTo(const CompletenessCase& param, std::ostream* out) { *out << param.name; }
+
 class BackupCompleteness : public ::testing::TestWithParam<CompletenessCase> {};
 
 TEST_P(BackupCompleteness, SavesExactlyWhatCameOrReportsAnIncompleteBackup)
@@ -202,6 +206,8 @@ struct PacingCase {
     DWORD startTick;
     std::optional<DWORD> answerAt;  // when the first dump message arrives
 };
+
+void PrintTo(const PacingCase& param, std::ostream* out) { *out << param.name; }
 
 class BackupResend : public ::testing::TestWithParam<PacingCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 namespace {
@@ -20,6 +22,8 @@ struct PortCase {
     int inPort;
     const char* box;
 };
+
+void PrintTo(const PortCase& param, std::ostream* out) { *out << param.name; }
 
 class FirmwareButtonPorts : public ::testing::TestWithParam<PortCase> {};
 
@@ -85,6 +89,8 @@ struct UnusableFileCase {
     const char* name;
     std::optional<korvane::Message> content;  // nothing: no such file
 };
+
+void PrintTo(const UnusableFileCase& param, std::ostream* out) { *out << param.name; }
 
 class FirmwareButtonUnusableFile : public ::testing::TestWithParam<UnusableFileCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using commands::CommandBench;
@@ -20,6 +22,8 @@ struct InstallCase {
     std::size_t messages;
     std::vector<int> positionsAfterEachSend;
 };
+
+void PrintTo(const InstallCase& param, std::ostream* out) { *out << param.messages << " messages"; }
 
 class InstallLoop : public ::testing::TestWithParam<InstallCase> {};
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 namespace {
@@ -57,6 +59,8 @@ struct StatusCase {
     bool endsTheWait;
 };
 
+void PrintTo(const StatusCase& param, std::ostream* out) { *out << param.name; }
+
 class RestoreWriteTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(RestoreWriteTest, OnlyBit40OfStatusByteTwoEndsTheWait)
@@ -98,6 +102,8 @@ struct SendCase {
     int messages;
     std::vector<int> positions;
 };
+
+void PrintTo(const SendCase& param, std::ostream* out) { *out << param.messages << " messages"; }
 
 class RestoreSend : public ::testing::TestWithParam<SendCase> {};
 
@@ -162,6 +168,8 @@ struct InvalidFileCase {
     std::optional<korvane::Message> content;  // nothing: no such file
 };
 
+void PrintTo(const InvalidFileCase& param, std::ostream* out) { *out << param.name; }
+
 class RestoreInvalidFile : public ::testing::TestWithParam<InvalidFileCase> {};
 
 TEST_P(RestoreInvalidFile, IsReportedAfterTheWriteReportAndNothingIsSent)
@@ -201,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Files, RestoreInvalidFile,
                          [](const auto& info) { return std::string(info.param.name); });
 
 enum class WaitEnd { PortChange, Close };
+
+void PrintTo(WaitEnd end, std::ostream* out) { *out << (end == WaitEnd::Close ? "close" : "port change"); }
 
 class RestoreWaitEnd : public ::testing::TestWithParam<WaitEnd> {};
 
