@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <memory>
 #include <optional>
+#include <ostream>
 
 namespace {
 
