@@ -35,15 +35,16 @@ void CKVFwUpdateDlg::OnBnClickedRestore()
     SetState(StateRestoreWait, 0);
 
     for (;;) {
+        // A port change (StateNotFound) or closing the dialog while waiting ends the command:
+        // nothing is read or sent. Tested before the report, so that a [ Write ] report taken in
+        // the same dispatch as a port change cannot send the file to the newly chosen port.
+        if (m_state.load() != StateRestoreWait || !ContinueModal())
+            return;
         {
             kernel::CriticalSectionLock lock(m_dataLock);
             if (ReportsWriteHeld(m_statusBytes))
                 break;
         }
-        // A port change (StateNotFound) or closing the dialog while waiting ends the command:
-        // nothing is read or sent.
-        if (m_state.load() != StateRestoreWait || !ContinueModal())
-            return;
         PumpWaitingMessages();
     }
 
