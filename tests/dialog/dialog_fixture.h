@@ -5,6 +5,7 @@
 // every step happens at the tick the test has set.
 
 #include "harness/dialog_under_test.h"
+#include "harness/status_texts.h"
 #include "harness/updater_bench.h"
 #include "kernel/tick_clock.h"
 #include "support/korvane_wire.h"
@@ -21,9 +22,8 @@ namespace dialog_test {
 // Far from 0 and from the wrap, so that no interval of a test reaches either by accident.
 constexpr DWORD StartTick = 1'000'000;
 
-inline const std::string NotFoundText = "Korvane not found. Please turn your Korvane ON, select your MIDI ports above\n"
-                                        "and connect your MIDI cables to the Korvane as shown";
-inline const std::string IdentifyText = "NOTE: Firmware update required.";
+using harness::IdentifyText;
+using harness::NotFoundText;
 
 class DialogFixture : public ::testing::Test {
 protected:
