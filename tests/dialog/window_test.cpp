@@ -2,6 +2,9 @@
 // tick, and the icon drawn while minimised.
 #include "dialog_fixture.h"
 
+#include "res/updater_resources.h"
+#include "window/resources.h"
+
 namespace {
 
 using namespace dialog_test;
@@ -43,6 +46,25 @@ TEST_F(MainWindow, ConstructionOpensNoPortAndInitialisationShowsIdentifyWithNoPo
     EXPECT_EQ(about.flags, static_cast<UINT>(MF_STRING));
     EXPECT_EQ(about.id, IDM_ABOUTBOX);
     EXPECT_EQ(about.text, "&About Quellin Studio...");
+}
+
+TEST_F(MainWindow, WithoutTheAboutTextTheSystemMenuGetsNeitherSeparatorNorAboutItem)
+{
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "string missing" : "string empty");
+        window::ResourceModule module = UpdaterResources();
+        if (missing)
+            module.strings.erase(IDS_ABOUTBOX);
+        else
+            module.strings[IDS_ABOUTBOX] = "";
+        window::SetApplicationModule(&module);
+        OpenDialog();
+        const std::vector<window::MenuItem> menu = bench.ui.View(Window()).systemMenu;
+        EXPECT_EQ(menu.size(), 1u);
+        EXPECT_TRUE(!menu.empty() && menu[0].id == SC_CLOSE) << "only the system's own Close";
+        dialog.reset();
+        window::SetApplicationModule(&UpdaterResources());
+    }
 }
 
 TEST_F(MainWindow, TheFirstTick300MsLaterFindsNoHeartbeatAndNotFoundOpensThePorts)
