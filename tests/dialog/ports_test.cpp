@@ -40,7 +40,10 @@ protected:
         DispatchFor(GetDlgItem(Window(), list));
     }
     // The selection changes without a notification, as if the user had changed it unseen.
-    void SelectQuietly(int list, int index) { dialog->GetDlgItem(list)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+    void SelectQuietly(int list, int index)
+    {
+        dialog->GetDlgItem(list)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
 
     void SaveSettings(std::optional<int> inPort, std::optional<int> outPort)
     {

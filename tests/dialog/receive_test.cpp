@@ -69,7 +69,8 @@ TEST_F(Collection, NumberedBlocksUnnumberedBanksAndEndMarkersAreCollectedAsRecei
         SCOPED_TRACE("bank " + std::to_string(row.bank) + ", index " + std::to_string(row.index));
         StartBackup();
         clock.Advance(10);
-        const Message message = DumpMessage(static_cast<unsigned char>(row.bank), static_cast<unsigned char>(row.index));
+        const Message message =
+            DumpMessage(static_cast<unsigned char>(row.bank), static_cast<unsigned char>(row.index));
         Receive(message);
         if (!row.accepted) {
             ExpectNothingCollected();
@@ -87,7 +88,8 @@ TEST_F(Collection, RepeatsAndLowerBlocksAreTakenAsTheyCome)
     Receive(DumpMessage(1, 3));
     Receive(DumpMessage(1, 3));
     Receive(DumpMessage(0, 9));
-    EXPECT_EQ(dialog->m_backupMessages, (korvane::MessageList{DumpMessage(1, 3), DumpMessage(1, 3), DumpMessage(0, 9)}));
+    const korvane::MessageList expected{DumpMessage(1, 3), DumpMessage(1, 3), DumpMessage(0, 9)};
+    EXPECT_EQ(dialog->m_backupMessages, expected);
     EXPECT_EQ(dialog->m_lastDumpBlock, 9) << "the latest block, not the highest";
 }
 
@@ -162,7 +164,8 @@ TEST_F(ShortMessages, OnlyAStatusByteOfF8IsAClock)
         dialog->ReceiveShortMessage(row.message, 0, 0);
         // In StateNotFound a clock 400 ms after the last one draws a Stop; anything else does nothing.
         EXPECT_EQ(dialog->m_lastClockTick, row.clock ? clock.Now() : lastClock);
-        EXPECT_EQ(TakeSentMessages(), row.clock ? std::vector<winmm::MidiBytes>{{0xFC}} : std::vector<winmm::MidiBytes>{});
+        using Sent = std::vector<winmm::MidiBytes>;
+        EXPECT_EQ(TakeSentMessages(), row.clock ? Sent{{0xFC}} : Sent{});
         EXPECT_EQ(TakePostedStates(), Posted{});
     }
 }

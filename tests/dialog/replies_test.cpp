@@ -12,16 +12,16 @@ using korvane::DataBytes;
 
 constexpr unsigned char CmdReply = 0x11;
 
-// The identity reply of the worked example: instrument id 0x0A0B0C0D, serial 1A..CF, firmware
+// An identity reply in full: instrument id 0x0A0B0C0D, serial 1A..CF, firmware
 // 0x0107, a second version word 0, revision 0x0102.
-DataBytes WorkedIdentityPayload()
+DataBytes SampleIdentityPayload()
 {
     return {0x0D, 0x0C, 0x0B, 0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x00,                   // id, second id, kind, param
             0x00, 0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x8B, 0x9C, 0xAD, 0xBE, 0xCF, // data 0 to 13
             0x01, 0x07, 0x00, 0x00, 0x01, 0x02};                                            // data 14 to 19
 }
 
-// What the dialog knew before a reply came: different from the worked example in every field.
+// What the dialog knew before a reply came: different from the sample reply in every field.
 DeviceInfo EarlierInfo()
 {
     DeviceInfo info;
@@ -40,7 +40,7 @@ void ExpectInfo(const DeviceInfo& actual, const DeviceInfo& expected)
     EXPECT_EQ(actual.serial, expected.serial);
 }
 
-DeviceInfo WorkedExampleInfo()
+DeviceInfo SampleInfo()
 {
     DeviceInfo info;
     info.instrumentId = 0x0A0B0C0D;
@@ -64,11 +64,11 @@ protected:
     }
 };
 
-TEST_F(DeviceReplies, TheWorkedIdentityReplyInIdentifyIsStoredAndPostsFound)
+TEST_F(DeviceReplies, AnIdentityReplyInIdentifyIsStoredWholeAndPostsFound)
 {
     dialog->m_state.store(StateIdentify);
-    ReceiveReply(WorkedIdentityPayload());
-    ExpectInfo(dialog->m_deviceInfo, WorkedExampleInfo());
+    ReceiveReply(SampleIdentityPayload());
+    ExpectInfo(dialog->m_deviceInfo, SampleInfo());
     EXPECT_EQ(TakePostedStates(), Posted{StateFound});
     EXPECT_EQ(dialog->m_state, StateIdentify) << "the reply only posts";
 }
@@ -84,10 +84,10 @@ TEST_F(DeviceReplies, IdentityRepliesThatDifferOnlyInUnusedBytesGiveTheSameInfor
         SCOPED_TRACE("variant " + std::to_string(i));
         dialog->m_deviceInfo = EarlierInfo();
         dialog->m_state.store(StateIdentify);
-        DataBytes payload = WorkedIdentityPayload();
+        DataBytes payload = SampleIdentityPayload();
         variants[i](payload);
         ReceiveReply(payload);
-        ExpectInfo(dialog->m_deviceInfo, WorkedExampleInfo());
+        ExpectInfo(dialog->m_deviceInfo, SampleInfo());
         EXPECT_EQ(TakePostedStates(), Posted{StateFound});
     }
 }
@@ -118,7 +118,7 @@ TEST_F(DeviceReplies, RepliesThatDoNotFitOrComeOutsideIdentifyChangeNothing)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
         dialog->m_state.store(row.state);
-        DataBytes payload = WorkedIdentityPayload();
+        DataBytes payload = SampleIdentityPayload();
         row.change(payload);
         ReceiveReply(payload, row.command);
         ExpectInfo(dialog->m_deviceInfo, EarlierInfo());

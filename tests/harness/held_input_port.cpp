@@ -14,9 +14,11 @@ void IgnoreInput(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
 
 InputPortHeldElsewhere::InputPortHeldElsewhere(UINT deviceId)
 {
-    const MMRESULT result = midiInOpen(&m_handle, deviceId, reinterpret_cast<DWORD_PTR>(&IgnoreInput), 0, CALLBACK_FUNCTION);
+    const auto callback = reinterpret_cast<DWORD_PTR>(&IgnoreInput);
+    const MMRESULT result = midiInOpen(&m_handle, deviceId, callback, 0, CALLBACK_FUNCTION);
     if (result != MMSYSERR_NOERROR)
-        throw std::runtime_error("cannot hold input port " + std::to_string(deviceId) + ": result " + std::to_string(result));
+        throw std::runtime_error("cannot hold input port " + std::to_string(deviceId) + ": result " +
+                                 std::to_string(result));
 }
 
 InputPortHeldElsewhere::~InputPortHeldElsewhere() { midiInClose(m_handle); }

@@ -43,8 +43,8 @@ TEST(DetectionScenario, StartIdentifyNotFoundWithPortsOpenOneStopIdentifyIdentit
 
     EXPECT_TRUE(portsOpenInNotFound);
     EXPECT_EQ(stopsOnEnteringNotFound, 0);
-    EXPECT_EQ(texts, (std::vector<std::string>{IdentifyText, NotFoundText, IdentifyText,
-                                               "Found Korvane: rev1.2, Firmware v1.7, Serial: 1A2B-3C4D-5E6F-7A8B-9CAD-BECF"}));
+    const std::string foundText = "Found Korvane: rev1.2, Firmware v1.7, Serial: 1A2B-3C4D-5E6F-7A8B-9CAD-BECF";
+    EXPECT_EQ(texts, (std::vector<std::string>{IdentifyText, NotFoundText, IdentifyText, foundText}));
     // One Stop for the first clock after the ports opened, then identity requests until the reply.
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received.front(), korvane::Message{korvane::MidiStop});

@@ -47,7 +47,10 @@ TEST(PortChoiceScenario, AnotherPortChosenInEitherListReopensThePortsOnIt)
     bench.ui.Then("found again", [&] { return ShowsFound(bench); }, [&] { pick(IDC_MIDI_OUT, 1); }, 10s);
     // The clock still comes in, but the identity requests go out on the spare output, unanswered.
     bench.ui.Then("asking on the spare output",
-                  [&] { return ShowsStatus(bench, IdentifyText) && !rig.toolOutput.IsOpen() && SentIdentityRequest(spareOut); },
+                  [&] {
+                      return ShowsStatus(bench, IdentifyText) && !rig.toolOutput.IsOpen() &&
+                             SentIdentityRequest(spareOut);
+                  },
                   [&] { pick(IDC_MIDI_OUT, 0); }, 10s);
     bench.ui.Then("found on the instrument's ports once more", [&] { return ShowsFound(bench); },
                   [&] { bench.ui.Close(bench.MainDialog()); }, 10s);
