@@ -1,5 +1,6 @@
-// Memory that runs out on the MIDI callback thread: whichever allocation of the receive path fails,
-// nothing is thrown into the system, and a dump message is collected whole or not at all.
+// Memory that runs out on the MIDI callback thread: whichever allocation of the receive path or the
+// clock event fails, nothing is thrown into the system, and a dump message is collected whole or not
+// at all.
 #include "dialog_fixture.h"
 #include "failing_allocation.h"
 
@@ -69,6 +70,21 @@ TEST_F(CallbackMemory, RepliesThrowNothingWhateverAllocationFails)
     }
     EXPECT_EQ(dialog->m_deviceInfo.instrumentId, korvane::Identity{}.instrumentId) << "taken once memory sufficed";
     EXPECT_FALSE(dialog->m_statusBytes.empty());
+}
+
+TEST_F(CallbackMemory, AClockWhosePostFindsNoMemoryThrowsNothing)
+{
+    dialog->m_state.store(StateNotFound);
+    // Each accepted clock posts StateIdentify; the queue takes memory every few posts.
+    bool happened = false;
+    for (int clocks = 0; clocks < 1000 && !happened; ++clocks) {
+        dialog->m_lastClockTick.store(clock.Now() - 250);
+        FailingAllocation failing(1);
+        EXPECT_NO_THROW(dialog->ReceiveShortMessage(0xF8, 0, 0));
+        happened = failing.Happened();
+    }
+    EXPECT_TRUE(happened) << "no post needed memory";
+    EXPECT_EQ(dialog->m_lastClockTick, clock.Now()) << "the clock was noted all the same";
 }
 
 } // namespace
