@@ -1,16 +1,12 @@
 #include "dialog_fixture.h"
 
-#include "window/common_controls.h"
 #include "window/message_loop.h"
 
 namespace dialog_test {
 
 DialogFixture::DialogFixture()
 {
-    // What InitInstance does before the dialog exists: the progress bar's class, and the settings
-    // key that the sandbox expects.
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
+    // What InitInstance sets before the dialog exists; the sandbox expects the settings there.
     bench.app.SetRegistryKey("Local AppWizard-Generated Applications");
 }
 
