@@ -20,27 +20,27 @@ void CKVFwUpdateDlg::OnDeviceEvent(DeviceEvent event)
         const DWORD now = GetTickCount();
         const DWORD interval = now - m_lastClockTick.load();
         m_lastClockTick.store(now);
-        switch (m_state.load()) {
-        case StateNotFound:
-            if (IsExpectedClockInterval(interval)) {
-                PostMessage(WM_SETSTATE, StateIdentify, 0);
-            } else {
-                // A failed Stop must not escape into the system's callback; the clock is still noted.
-                try {
+        // Nothing may escape into the system's callback: a Stop the port refuses, or a post that
+        // finds no memory for its queue entry, ends the event here; the clock is noted all the same.
+        try {
+            switch (m_state.load()) {
+            case StateNotFound:
+                if (IsExpectedClockInterval(interval))
+                    PostMessage(WM_SETSTATE, StateIdentify, 0);
+                else
                     m_midiOut.SendShortMessage(MidiStop);
-                } catch (const std::exception&) {
-                }
+                break;
+            case StateHoldWrite:
+            case StateInstalling:
+                PostMessage(WM_SETSTATE, StateUpdateAborted, 0);
+                break;
+            case StateReleaseWrite:
+                PostMessage(WM_SETSTATE, StateUpdateComplete, 0);
+                break;
+            default:
+                break;
             }
-            break;
-        case StateHoldWrite:
-        case StateInstalling:
-            PostMessage(WM_SETSTATE, StateUpdateAborted, 0);
-            break;
-        case StateReleaseWrite:
-            PostMessage(WM_SETSTATE, StateUpdateComplete, 0);
-            break;
-        default:
-            break;
+        } catch (const std::exception&) {
         }
         return;
     }

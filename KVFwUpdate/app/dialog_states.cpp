@@ -1,6 +1,9 @@
 // The dialog states: each state's entry actions on the controls, pictures and texts.
 #include "app/KVFwUpdateDlg.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 constexpr const char* NotFoundText =

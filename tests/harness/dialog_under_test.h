@@ -3,6 +3,7 @@
 // (no modal run) so a test pumps the queue itself between its steps.
 
 #include "app/KVFwUpdateDlg.h"
+#include "window/common_controls.h"
 
 namespace harness {
 
@@ -42,7 +43,13 @@ public:
     using CKVFwUpdateDlg::m_statusBytes;
 
     // Builds the window from its template; OnInitDialog runs (timer, port lists, StateIdentify).
-    bool Open() { return Create(IDD_UPDATER_DIALOG) != FALSE; }
+    // The progress bar's class is registered first, as start-up does before its modal run.
+    bool Open()
+    {
+        INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        return Create(IDD_UPDATER_DIALOG) != FALSE;
+    }
 };
 
 } // namespace harness

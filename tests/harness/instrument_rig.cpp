@@ -5,7 +5,11 @@ namespace harness {
 InstrumentRig::InstrumentRig(bool withSparePorts)
     : toolInput(ports.AddInput(InstrumentPortName)),
       toolOutput(ports.AddOutput(InstrumentPortName)),
-      instrument([this](const korvane::Message& message) { toolInput.Inject(message); })
+      instrument([this](const korvane::Message& message) {
+          if (message.size() == 1 && message[0] == korvane::TimingClock)
+              ++clocksSent;
+          toolInput.Inject(message);
+      })
 {
     toolOutput.SetReceiver([this](const winmm::MidiBytes& message) { instrument.Receive(message); });
     if (withSparePorts) {

@@ -6,6 +6,7 @@
 #include "support/simulated_korvane.h"
 #include "winmm/virtual_driver.h"
 
+#include <atomic>
 #include <string>
 
 namespace harness {
@@ -24,6 +25,8 @@ public:
     winmm::VirtualPorts ports;
     winmm::VirtualInput& toolInput;   // the instrument's MIDI out, plugged into the tool
     winmm::VirtualOutput& toolOutput; // the tool's MIDI out, plugged into the instrument
+    // Timing clocks the instrument has put on its cable so far (written on its transmitter thread).
+    std::atomic<int> clocksSent{0};
     korvane::SimulatedKorvane instrument;
 };
 
