@@ -11,6 +11,8 @@ TEST(FoundScenario, StartsFindsAndIdentifiesTheInstrument)
 {
     harness::InstrumentRig rig;
     harness::UpdaterBench bench;
+    // A clock a little faster than 250 ms: a late clock must not look like a lost instrument to a tick.
+    rig.instrument.SetClockTiming(std::chrono::milliseconds(240));
     rig.instrument.PowerOn();
 
     std::string foundText;
