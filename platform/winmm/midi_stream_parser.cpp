@@ -1,0 +1,115 @@
+#include "winmm/midi_stream_parser.h"
+
+namespace winmm {
+
+namespace {
+
+constexpr unsigned char SysExStart = 0xF0;
+constexpr unsigned char SysExStop = 0xF7;
+
+bool IsRealTime(unsigned char byte) { return byte >= 0xF8; }
+bool IsStatus(unsigned char byte) { return byte >= 0x80; }
+
+// Data bytes a status takes; -1 for a status that makes no message.
+int DataBytesOf(unsigned char status)
+{
+    if (status < 0xF0) {
+        const unsigned char kind = status & 0xF0;
+        return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+    }
+    switch (status) {
+    case 0xF1: return 1; // time code quarter frame
+    case 0xF2: return 2; // song position
+    case 0xF3: return 1; // song select
+    case 0xF6: return 0; // tune request
+    default: return -1;  // F4, F5 undefined; F7 outside a system-exclusive message
+    }
+}
+
+} // namespace
+
+void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
+{
+    if (IsRealTime(byte)) {
+        events.ShortMessage(byte);
+        return;
+    }
+    if (m_inSysEx) {
+        if (!IsStatus(byte)) {
+            events.SysExByte(byte);
+            return;
+        }
+        if (byte == SysExStop) {
+            m_inSysEx = false;
+            events.SysExByte(byte);
+            events.SysExEnd();
+            return;
+        }
+        m_inSysEx = false;
+        events.SysExBroken();
+    }
+    if (IsStatus(byte))
+        StartStatus(byte, events);
+    else
+        AddData(byte, events);
+}
+
+void MidiStreamParser::Reset()
+{
+    m_inSysEx = false;
+    m_awaitingData = false;
+    m_status = 0;
+    m_dataNeeded = 0;
+    m_dataCount = 0;
+    m_message = 0;
+}
+
+void MidiStreamParser::StartStatus(unsigned char status, MidiStreamEvents& events)
+{
+    if (m_awaitingData)
+        events.InvalidShortMessage(m_message);
+    m_awaitingData = false;
+    m_dataCount = 0;
+    m_status = 0;
+    if (status == SysExStart) {
+        m_inSysEx = true;
+        events.SysExBegin();
+        events.SysExByte(status);
+        return;
+    }
+    const int dataBytes = DataBytesOf(status);
+    if (dataBytes < 0) {
+        events.InvalidShortMessage(status);
+        return;
+    }
+    if (dataBytes == 0) {
+        events.ShortMessage(status);
+        return;
+    }
+    m_status = status;
+    m_dataNeeded = static_cast<unsigned char>(dataBytes);
+    m_message = status;
+    m_awaitingData = true;
+}
+
+void MidiStreamParser::AddData(unsigned char byte, MidiStreamEvents& events)
+{
+    if (m_status == 0) {
+        events.InvalidShortMessage(byte);
+        return;
+    }
+    if (m_dataCount == 0)
+        m_message = m_status;
+    m_message |= static_cast<DWORD>(byte) << (8 * (m_dataCount + 1));
+    m_awaitingData = true;
+    if (++m_dataCount < m_dataNeeded)
+        return;
+    events.ShortMessage(m_message);
+    m_awaitingData = false;
+    m_dataCount = 0;
+    // Running status holds for channel messages only.
+    if (m_status >= 0xF0)
+        m_status = 0;
+}
+
+} // namespace winmm

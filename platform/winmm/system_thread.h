@@ -1,0 +1,43 @@
+#pragma once
+// The "system" thread of one open port: runs the port's work (parsing input, callbacks) one task
+// at a time, in the order posted. Internal to winmm.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace winmm {
+
+class SystemThread {
+public:
+    SystemThread();
+    // Stop, unless that was done.
+    ~SystemThread();
+    SystemThread(const SystemThread&) = delete;
+    SystemThread& operator=(const SystemThread&) = delete;
+
+    // Any thread.
+    void Post(std::function<void()> task);
+    // Returns once every task posted before the call has run. On the thread itself it returns at once.
+    void Flush();
+    // Runs what is still posted, then ends the thread and waits for its end. Not on the thread itself.
+    void Stop();
+    bool IsCurrent() const { return std::this_thread::get_id() == m_threadId; }
+
+private:
+    void Run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_tasks;
+    std::uint64_t m_posted = 0;
+    std::uint64_t m_done = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+    std::thread::id m_threadId;
+};
+
+} // namespace winmm
