@@ -28,6 +28,18 @@ FontMetrics Measure(int size)
 
 bool g_displayOpen = false;
 
+// X's own word on mapping: FLTK tells a window nothing when the desktop minimises it. Runs inside
+// FLTK's event handling on the UI thread, before FLTK sees the event.
+int OnXEvent(void* event, void*)
+{
+    const XEvent& x = *static_cast<const XEvent*>(event);
+    if (x.type != MapNotify && x.type != UnmapNotify)
+        return 0;
+    if (auto* window = dynamic_cast<TopLevelWindow*>(fl_find(x.xany.window)))
+        window->MappedByDesktop(x.type == MapNotify);
+    return 0;
+}
+
 } // namespace
 
 std::unique_ptr<FltkRenderer> FltkRenderer::Open(std::string& error)
@@ -44,6 +56,7 @@ std::unique_ptr<FltkRenderer> FltkRenderer::Open(std::string& error)
         // thread keeps the lock; Fl::wait lets go of it while it waits.
         Fl::lock();
         Fl::scheme("gtk+");
+        Fl::add_system_handler(&OnXEvent, nullptr);
         g_displayOpen = true;
     }
     return std::unique_ptr<FltkRenderer>(new FltkRenderer());

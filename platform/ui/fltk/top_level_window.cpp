@@ -204,6 +204,13 @@ void TopLevelWindow::ApplyTitleBarHints()
                     reinterpret_cast<unsigned char*>(words), 5);
 }
 
+void TopLevelWindow::MappedByDesktop(bool mapped)
+{
+    if (m_hidingForServices || !shown())
+        return;
+    window::SetIconic(m_handle, !mapped);
+}
+
 bool TopLevelWindow::InputEnabled() const { return window::IsInputEnabled(m_handle); }
 
 void TopLevelWindow::RaiseModalAbove()
@@ -312,13 +319,6 @@ int TopLevelWindow::handle(int event)
         FocusServicesFocus();
         return result;
     }
-    case FL_HIDE: {
-        int result = Fl_Double_Window::handle(event);
-        // Unmapped by the window manager while still shown: minimised.
-        if (!m_hidingForServices && shown())
-            window::SetIconic(m_handle, true);
-        return result;
-    }
     case FL_SHOW: {
         int result = Fl_Double_Window::handle(event);
         // Mapped: draw now. FLTK otherwise waits for an Expose, and after another top-level
@@ -327,7 +327,6 @@ int TopLevelWindow::handle(int event)
             x->wait_for_expose = 0;
             redraw();
         }
-        window::SetIconic(m_handle, false);
         return result;
     }
     default:

@@ -31,6 +31,9 @@ public:
     // Between BeginPaint and EndPaint: an icon drawn into the client area.
     virtual void PaintIcon(int x, int y, HICON icon);
     void ApplyWaitCursor();
+    // The X server mapped or unmapped the window while FLTK has it shown: the desktop restored or
+    // minimised it.
+    void MappedByDesktop(bool mapped);
 
     int handle(int event) override;
 
