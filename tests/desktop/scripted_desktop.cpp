@@ -1,6 +1,7 @@
 #include "scripted_desktop.h"
 
 #include "window/dialogs.h"
+#include "window/message_ids.h"
 #include "window/message_loop.h"
 
 namespace desktop {
@@ -76,9 +77,13 @@ void ScriptedDesktop::PumpUntil(HWND dialog, const std::function<bool()>& condit
                                 const std::string& description)
 {
     m_pumpDeadline = std::make_pair(description, Clock::now() + timeout);
+    // Looks again at least every poll, so that a condition on the X server is seen without a message.
     while (!condition()) {
         MSG message;
-        GetMessageA(&message, nullptr, 0, 0);
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            WaitForInput(std::nullopt);
+            continue;
+        }
         if (dialog == nullptr || !IsDialogMessageA(dialog, &message))
             DispatchMessageA(&message);
     }

@@ -1,5 +1,5 @@
-// The tool itself in its real window, on virtual ports with the simulated instrument: found, a
-// backup, and the whole firmware road, every click and key sent as X input, with a screenshot of
+// The tool itself in its real window, on virtual ports with the simulated instrument: not found,
+// found, a backup, and the whole firmware road, every click and key sent as X input, with a screenshot of
 // each step.
 #include "desktop_fixture.h"
 
@@ -19,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+const std::string NotFoundText = "Korvane not found. Please turn your Korvane ON, select your MIDI ports above\n"
+                                 "and connect your MIDI cables to the Korvane as shown";
 const std::string TurnOffText = "To begin the firmware update, please turn the Korvane OFF now.";
 const std::string HoldWriteText =
     "While holding the [ Write ] button and turn the Korvane ON,\nand while sill holding [ Write ], click Continue.";
@@ -107,9 +109,12 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
     const std::filesystem::path firmware = settings.Folder() / "update.kv512fw";
     const korvane::MessageList image = korvane::BuildFirmwareImage(40, 0x0209);
     harness::WriteMessageFile(firmware, image);
-    rig.instrument.PowerOn();
     window::BaseUnits units = ui->DialogBaseUnits();
 
+    ui->Then("the instrument is not found while it is off", [&] { return Shows(NotFoundText); }, [&] {
+        Shoot("not_found");
+        rig.instrument.PowerOn();
+    });
     ui->Then("the instrument is found", [&] { return Found() && Shows(Status()); }, [&] {
         desktop::XWindow shown = *XWindowOf(Dialog());
         EXPECT_EQ(shown.title, "Quellin Studio");
@@ -118,6 +123,10 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
         Shoot("found");
         ClickControl(IDC_BACKUP);
     }, 20s);
+    ui->Then("backing up", [&] {
+        auto progress = window::Describe(GetDlgItem(Dialog(), IDC_PROGRESS));
+        return progress && progress->position > 0 && Shows(Status());
+    }, [&] { Shoot("backing_up"); }, 20s);
     ui->Then("the backup asks where to save", [&] { return Open(window::WindowKind::FileDialog) != nullptr; },
              [&] { ChooseFile("backup_file_chooser", settings.Folder() / "desk"); }, 30s);
     ui->Then("the backup is written and the instrument found again",

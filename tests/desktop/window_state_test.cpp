@@ -84,4 +84,21 @@ TEST_F(WindowState, TheIconsSetOnTheWindowBecomeItsXIcons)
     EXPECT_EQ(sizes, (std::set<long>{16, 24, 32, 48, 64, 256}));
 }
 
+TEST_F(WindowState, AWindowTheDesktopUnmapsIsIconicUntilItIsMappedAgain)
+{
+    std::optional<desktop::XWindow> shown;
+    auto failure = ui->Run([&] {
+        // Drawn: every request of the window's showing has reached the X server before the unmap.
+        ui->PumpUntil(dialog, [&] { return (shown = XWindowOf(dialog)) && desktop::IsDrawn(shown->rect); }, 10s,
+                      "the dialog drawn on the screen");
+        EXPECT_FALSE(IsIconic(dialog));
+        // What a window manager does to a window it minimises.
+        EXPECT_TRUE(desktop::RunX({"xdotool", "windowunmap", "--sync", std::to_string(shown->id)}));
+        ui->PumpUntil(dialog, [&] { return IsIconic(dialog) != FALSE; }, 10s, "the dialog iconic");
+        EXPECT_TRUE(desktop::RunX({"xdotool", "windowmap", "--sync", std::to_string(shown->id)}));
+        ui->PumpUntil(dialog, [&] { return IsIconic(dialog) == FALSE; }, 10s, "the dialog restored");
+    });
+    EXPECT_FALSE(failure) << *failure;
+}
+
 } // namespace
