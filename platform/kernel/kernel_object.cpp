@@ -11,10 +11,10 @@ EventCreationFailure::~EventCreationFailure() { g_failingEventCreations.fetch_su
 
 void KernelObject::Signal()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-    }
+    // Notify under the lock: a released waiter may close the last handle and delete the object
+    // as soon as the lock is free.
+    std::lock_guard lock(m_mutex);
+    m_signalled = true;
     if (m_manualReset)
         m_changed.notify_all();
     else
