@@ -21,12 +21,6 @@ std::vector<CallbackRecord> ApiRecorder::WaitFor(std::vector<UINT> messages, std
     return matching();
 }
 
-void ApiRecorder::Clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_records.clear();
-}
-
 void ApiRecorder::OnInput(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
 {
     CallbackRecord record{message, param1, {}};
@@ -42,11 +36,20 @@ void ApiRecorder::OnOutput(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR
     reinterpret_cast<ApiRecorder*>(instance)->Record(CallbackRecord{message, param1, {}});
 }
 
+std::size_t ApiRecorder::ActiveSensingCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_activeSensing;
+}
+
 void ApiRecorder::Record(CallbackRecord record)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_records.push_back(std::move(record));
+        if (record.message == MIM_DATA && record.param1 == 0xFE)
+            ++m_activeSensing;
+        else
+            m_records.push_back(std::move(record));
     }
     m_recorded.notify_all();
 }

@@ -24,9 +24,10 @@ public:
     DWORD_PTR Instance() { return reinterpret_cast<DWORD_PTR>(this); }
 
     // The records whose message is one of `messages`, waiting until `count` of them have come or
-    // the time-out has passed.
+    // the time-out has passed. Active sensing (the tests' probe, which may still be on its way
+    // when the records are cleared) is only counted.
     std::vector<CallbackRecord> WaitFor(std::vector<UINT> messages, std::size_t count, std::chrono::milliseconds timeout);
-    void Clear();
+    std::size_t ActiveSensingCount();
 
 private:
     static void OnInput(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
@@ -36,6 +37,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_recorded;
     std::vector<CallbackRecord> m_records;
+    std::size_t m_activeSensing = 0;
 };
 
 // Repeats `attempt` every 20 ms until `done` says so or the time-out passes; JACK connects a port

@@ -26,10 +26,10 @@ std::vector<Bytes> JackPeer::WaitForMessages(std::size_t count, std::chrono::mil
     return m_received;
 }
 
-void JackPeer::ClearMessages()
+std::size_t JackPeer::ActiveSensingCount()
 {
     std::lock_guard lock(m_mutex);
-    m_received.clear();
+    return m_activeSensing;
 }
 
 void JackPeer::Vanish()
@@ -53,7 +53,10 @@ void JackPeer::Collect(double, std::vector<unsigned char>* message, void* peer)
     auto& self = *static_cast<JackPeer*>(peer);
     {
         std::lock_guard lock(self.m_mutex);
-        self.m_received.push_back(*message);
+        if (*message == Bytes{0xFE})
+            ++self.m_activeSensing;
+        else
+            self.m_received.push_back(*message);
     }
     self.m_arrived.notify_all();
 }

@@ -30,8 +30,9 @@ public:
     void Send(const Bytes& message);
 
     // The messages the tool sent, oldest first, waiting until `count` have come or the time-out.
+    // Active sensing (the tests' probe) is only counted.
     std::vector<Bytes> WaitForMessages(std::size_t count, std::chrono::milliseconds timeout);
-    void ClearMessages();
+    std::size_t ActiveSensingCount();
 
     // The two ports go away, as when the program ends or the cable is pulled; Reappear brings
     // ports of the same names back.
@@ -47,4 +48,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::vector<Bytes> m_received;
+    std::size_t m_activeSensing = 0;
 };

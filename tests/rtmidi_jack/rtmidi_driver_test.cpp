@@ -115,22 +115,17 @@ protected:
         return handle;
     }
 
-    // Sends active sensing from the peer until the started input hears it.
+    // Active sensing from the peer until the started input hears it.
     static bool WaitUntilInputConnected(JackPeer& peer, ApiRecorder& recorder)
     {
-        const bool connected = RetryUntil([&] { peer.Send({0xFE}); },
-                                          [&] { return !recorder.WaitFor({MIM_DATA}, 1, 0ms).empty(); }, Patience);
-        std::this_thread::sleep_for(50ms); // let a last retry arrive before the records are cleared
-        recorder.Clear();
-        return connected;
+        const std::size_t before = recorder.ActiveSensingCount();
+        return RetryUntil([&] { peer.Send({0xFE}); }, [&] { return recorder.ActiveSensingCount() > before; }, Patience);
     }
     static bool WaitUntilOutputConnected(HMIDIOUT handle, JackPeer& peer)
     {
-        const bool connected = RetryUntil([&] { midiOutShortMsg(handle, 0xFE); },
-                                          [&] { return !peer.WaitForMessages(1, 0ms).empty(); }, Patience);
-        std::this_thread::sleep_for(50ms);
-        peer.ClearMessages();
-        return connected;
+        const std::size_t before = peer.ActiveSensingCount();
+        return RetryUntil([&] { midiOutShortMsg(handle, 0xFE); }, [&] { return peer.ActiveSensingCount() > before; },
+                          Patience);
     }
 
     std::optional<RtMidiDriver> m_driver;
@@ -200,6 +195,7 @@ TEST_F(RtMidiDriverOnJack, LongSysExFillsBuffersInOrderWithClocksPassedAtOnce)
     ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
     // Active sensing comes through too: RtMidi's filters are off.
     ASSERT_TRUE(WaitUntilInputConnected(peer, recorder));
+    ASSERT_TRUE(recorder.WaitFor({MIM_DATA, MIM_LONGDATA}, 1, 0ms).empty());
 
     // A 600-byte message with a clock slipped in after 300 of its bytes, between two clocks.
     Bytes withClock = SysEx(600, 0x10);
