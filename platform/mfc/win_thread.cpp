@@ -3,8 +3,19 @@
 #include "kernel/thread.h"
 
 namespace {
+
 thread_local CWinThread* t_currentThread = nullptr;
+
+// Lets the thread through its gate. An auto-deleting thread may end and free its object, and with it
+// the object's reference to the gate, while SetEvent is still under way: signal through our own.
+void OpenStartGate(HANDLE gate)
+{
+    HANDLE ours = kernel::ShareHandle(gate);
+    SetEvent(ours);
+    CloseHandle(ours);
 }
+
+} // namespace
 
 CWinThread::~CWinThread()
 {
@@ -17,7 +28,7 @@ DWORD CWinThread::ResumeThread()
     if (!m_suspended)
         return 0;
     m_suspended = false;
-    SetEvent(m_startGate);
+    OpenStartGate(m_startGate);
     return 1;
 }
 
@@ -45,7 +56,7 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int, UINT, DWORD c
     }
     thread->m_hThread = handle;
     if (!thread->m_suspended)
-        SetEvent(thread->m_startGate);
+        OpenStartGate(thread->m_startGate);
     return thread;
 }
 

@@ -2,6 +2,9 @@
 // Threads of the application framework: AfxBeginThread and the CWinThread object it returns.
 
 #include "kernel/kernel_object.h"
+#include "mfc/cmd_target.h"
+
+class CWnd;
 
 using AFX_THREADPROC = UINT (*)(LPVOID);
 
@@ -11,19 +14,22 @@ constexpr DWORD CREATE_SUSPENDED = 0x4;
 // One thread of the application. A worker's object deletes itself when its function returns
 // (m_bAutoDelete), closing its reference to m_hThread; whoever must wait for the end after that
 // takes its own reference (kernel::ShareHandle) while the thread is still suspended.
-class CWinThread {
+class CWinThread : public CCmdTarget {
 public:
     CWinThread() = default;
-    virtual ~CWinThread();
-    CWinThread(const CWinThread&) = delete;
-    CWinThread& operator=(const CWinThread&) = delete;
+    ~CWinThread() override;
 
     // Lets a thread created with CREATE_SUSPENDED run. Returns the previous suspend count.
     DWORD ResumeThread();
 
-    // Takes the next message of this thread's queue, translates and dispatches it.
-    // Returns FALSE when the message was the quit message. UI thread only.
+    // Takes the next message of this thread's queue, waiting for one, and dispatches it unless the key
+    // filter takes it: PreTranslateMessage asks the bound window objects from the message's window up
+    // to its top-level window. Always TRUE (this system posts no quit message). UI thread only.
     virtual BOOL PumpMessage();
+    virtual BOOL PreTranslateMessage(MSG* message);
+
+    // The application's main window (the UI thread's object only).
+    CWnd* m_pMainWnd = nullptr;
 
     HANDLE m_hThread = nullptr;
     BOOL m_bAutoDelete = TRUE;

@@ -1,0 +1,29 @@
+#pragma once
+// The application's settings: integers by section and entry in one ini file,
+// $XDG_CONFIG_HOME/<registry key>/<application name>.ini ($HOME/.config when XDG_CONFIG_HOME is
+// not set). Names of sections and entries compare without regard to case. A write replaces the file
+// through a temporary file beside it, so the file is either the old one or the new one. UI thread only.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace mfc {
+
+// Where the settings of that application live; empty when neither variable gives a place.
+std::filesystem::path ProfilePath(const std::string& registryKey, const std::string& applicationName);
+
+class ProfileFile {
+public:
+    explicit ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
+
+    // The value, or nullopt when the file, the entry or a number there is missing or unreadable.
+    std::optional<int> ReadInt(const std::string& section, const std::string& entry) const;
+    // Stores the value with the file's other values; false (and the file as it was) when it cannot.
+    bool WriteInt(const std::string& section, const std::string& entry, int value) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace mfc
