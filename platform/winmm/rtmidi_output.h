@@ -27,8 +27,8 @@ public:
                          std::unique_ptr<DriverOutput>& port);
     ~RtMidiOutput() override;
 
-    // The API's sending thread, or the caller of midiOutShortMsg; never two at once (RtMidiOut is
-    // not safe across threads). Returns after the message's wire time. MMSYSERR_NODRIVER once the
+    // The thread the API sends on, never two at once: the API serialises every send of a port,
+    // short and long, which RtMidiOut needs as it is not safe across threads. Returns after the message's wire time. MMSYSERR_NODRIVER once the
     // port has vanished, MMSYSERR_INVALPARAM for a message too long for JACK, MMSYSERR_ERROR when
     // RtMidi reports the send failed.
     MMRESULT Send(const unsigned char* bytes, std::size_t length) override;
@@ -44,7 +44,7 @@ private:
     const RtMidiBackEnd m_backEnd;
     const PortKey m_key;
     std::function<void()> m_released;
-    bool m_vanished = false; // sending thread only; a port that returns is not connected again
+    bool m_vanished = false; // sending side only; a port that returns is not connected again
 
     std::mutex m_abortMutex;
     std::condition_variable m_aborted;
