@@ -107,6 +107,12 @@ void CallHold::Release()
     TheHooks().holdChanged.notify_all();
 }
 
+void WaitForCallbacks()
+{
+    FlushInputCallbacks();
+    FlushOutputCallbacks();
+}
+
 void ResetTestHooks()
 {
     std::lock_guard lock(TheHooks().mutex);

@@ -57,6 +57,10 @@ private:
     MidiCall m_call;
 };
 
+// Returns once every output queue has drained and every callback that the open ports had to run
+// by then has run. Not on a port's callback thread, nor while an output port is stalled.
+void WaitForCallbacks();
+
 // Clears every fault, hold, text override and the call log.
 void ResetTestHooks();
 

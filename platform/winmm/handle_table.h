@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace winmm {
 
@@ -32,6 +33,16 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_ports.erase(handle);
+    }
+
+    // Every open port, for the test hooks.
+    std::vector<std::shared_ptr<Port>> All()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::shared_ptr<Port>> ports;
+        for (const auto& [handle, port] : m_ports)
+            ports.push_back(port);
+        return ports;
     }
 
 private:

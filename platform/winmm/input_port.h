@@ -31,6 +31,8 @@ public:
     MMRESULT AddBuffer(MIDIHDR& header);
     // MIDIERR_STILLPLAYING while buffers are held. Afterwards no callback comes.
     MMRESULT Close();
+    // Returns once the callbacks posted so far have run.
+    void FlushCallbacks() { m_system.Flush(); }
 
     // Driver thread.
     void OnBytes(const unsigned char* bytes, std::size_t length) override;

@@ -10,7 +10,8 @@
 // message come out at once as MIM_DATA. Without a buffer, system-exclusive bytes are dropped up to
 // the end of their message. Nothing is delivered before midiInStart or after midiInReset.
 //
-// Output: midiOutShortMsg sends at once. midiOutLongMsg queues a prepared header and returns; the
+// Output: midiOutShortMsg sends next, ahead of queued long messages, and returns once the message
+// has gone out (MIDIERR_NOTREADY when the port hangs). midiOutLongMsg queues a prepared header and returns; the
 // queue holds about 1 KiB (a caller waits for room), messages go out in order at the driver's pace
 // and each comes back with one MOM_DONE. midiOutClose lets the queue drain first.
 //

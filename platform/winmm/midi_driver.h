@@ -48,12 +48,12 @@ class DriverOutput {
 public:
     virtual ~DriverOutput() = default;
     // Sends one whole message (a short message or a complete system-exclusive message) and returns
-    // once it has gone out at the port's pace. The API never calls it on two threads at once for one
-    // port (a backend that is not thread-safe needs no lock of its own), but the thread may change.
+    // once it has gone out at the port's pace. Runs on the API's sending thread of the port, the
+    // only thread that sends on it (a backend that is not thread-safe needs no lock of its own).
     // MMSYSERR_NOERROR, or a result code when the port can no longer send (e.g. it vanished).
     virtual MMRESULT Send(const unsigned char* bytes, std::size_t length) = 0;
     // Makes a Send that hangs on this port return soon; sends after it may fail. Called once, just
-    // before the port is destroyed, on another thread, possibly while a Send runs.
+    // before the sending thread is stopped, on another thread, possibly while a Send runs.
     virtual void Abort() {}
 };
 

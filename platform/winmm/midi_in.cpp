@@ -48,6 +48,12 @@ MMRESULT OnHeader(HMIDIIN handle, LPMIDIHDR header, UINT headerSize, Call&& call
 
 } // namespace
 
+void winmm::FlushInputCallbacks()
+{
+    for (const auto& port : OpenInputs().All())
+        port->FlushCallbacks();
+}
+
 UINT midiInGetNumDevs() { return static_cast<UINT>(winmm::CurrentDriver().ListInputs().size()); }
 
 MMRESULT midiInGetDevCapsA(UINT_PTR deviceId, LPMIDIINCAPSA caps, UINT capsSize)

@@ -58,6 +58,12 @@ int DataBytesAfter(unsigned char status)
 
 } // namespace
 
+void winmm::FlushOutputCallbacks()
+{
+    for (const auto& port : OpenOutputs().All())
+        port->FlushCallbacks();
+}
+
 UINT midiOutGetNumDevs() { return static_cast<UINT>(winmm::CurrentDriver().ListOutputs().size()); }
 
 MMRESULT midiOutGetDevCapsA(UINT_PTR deviceId, LPMIDIOUTCAPSA caps, UINT capsSize)

@@ -1,7 +1,5 @@
 #include "winmm/output_port.h"
 
-#include <vector>
-
 namespace winmm {
 
 namespace {
@@ -40,15 +38,18 @@ void OutputPort::Opened(HMIDIOUT handle)
 
 MMRESULT OutputPort::ShortMsg(const unsigned char* bytes, std::size_t length)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_closed)
-            return MMSYSERR_INVALHANDLE;
-    }
-    std::lock_guard sending(m_sendMutex);
-    if (m_driverPort == nullptr)
+    std::unique_lock lock(m_mutex);
+    if (m_closed)
         return MMSYSERR_INVALHANDLE;
-    return m_driverPort->Send(bytes, length);
+    auto message = std::make_shared<ShortMessage>();
+    message->bytes.assign(bytes, bytes + length);
+    m_shortMessages.push_back(message);
+    m_changed.notify_all();
+    if (m_changed.wait_for(lock, ShortLimit(), [&] { return message->done; }))
+        return message->result;
+    // Not taken by then: the port hangs. One the sender took already is left to it.
+    std::erase(m_shortMessages, message);
+    return MIDIERR_NOTREADY;
 }
 
 MMRESULT OutputPort::LongMsg(MIDIHDR& header)
@@ -128,41 +129,78 @@ MMRESULT OutputPort::Close()
     // The sender may still hang in a send of a message that a reset handed back.
     m_driverPort->Abort();
     m_sender.join();
+    m_driverPort.reset();
     {
-        std::lock_guard sending(m_sendMutex);
-        m_driverPort.reset();
+        std::lock_guard lock(m_mutex);
+        for (const auto& message : m_shortMessages) {
+            message->result = MMSYSERR_INVALHANDLE;
+            message->done = true;
+        }
+        m_shortMessages.clear();
     }
+    m_changed.notify_all();
     m_system.Post([this, handle = m_handle] { m_callback(handle, MOM_CLOSE, m_instance, 0, 0); });
     m_system.Stop();
     return MMSYSERR_NOERROR;
+}
+
+void OutputPort::FlushCallbacks()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || m_pending.empty(); });
+    }
+    m_system.Flush();
 }
 
 void OutputPort::SendLoop()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_closed || (!m_pending.empty() && !m_frontInTransit); });
+        m_changed.wait(lock, [this] {
+            return m_closed || !m_shortMessages.empty() || (!m_pending.empty() && !m_frontInTransit);
+        });
         if (m_closed)
             return;
-        const Pending sending = m_pending.front();
-        m_frontInTransit = true;
-        const std::vector<unsigned char> bytes(sending.header->lpData,
-                                               sending.header->lpData + sending.header->dwBufferLength);
-        lock.unlock();
-        {
-            std::lock_guard driver(m_sendMutex);
-            // A port that can no longer send loses the message; it still comes back as done.
-            m_driverPort->Send(bytes.data(), bytes.size());
-        }
-        lock.lock();
-        if (!m_pending.empty() && m_pending.front().id == sending.id) {
-            HandBack(sending.header);
-            m_pendingBytes -= bytes.size();
-            m_pending.pop_front();
-            m_frontInTransit = false;
-            m_changed.notify_all();
-        }
+        if (!m_shortMessages.empty())
+            SendShort(lock);
+        else
+            SendLong(lock);
     }
+}
+
+void OutputPort::SendShort(std::unique_lock<std::mutex>& lock)
+{
+    std::shared_ptr<ShortMessage> message = m_shortMessages.front();
+    m_shortMessages.pop_front();
+    m_bytesInTransit = message->bytes.size();
+    lock.unlock();
+    const MMRESULT result = m_driverPort->Send(message->bytes.data(), message->bytes.size());
+    lock.lock();
+    m_bytesInTransit = 0;
+    message->result = result;
+    message->done = true;
+    m_changed.notify_all();
+}
+
+void OutputPort::SendLong(std::unique_lock<std::mutex>& lock)
+{
+    const Pending sending = m_pending.front();
+    m_frontInTransit = true;
+    const std::vector<unsigned char> bytes(sending.header->lpData, sending.header->lpData + sending.header->dwBufferLength);
+    m_bytesInTransit = bytes.size();
+    lock.unlock();
+    // A port that can no longer send loses the message; it still comes back as done.
+    m_driverPort->Send(bytes.data(), bytes.size());
+    lock.lock();
+    m_bytesInTransit = 0;
+    if (!m_pending.empty() && m_pending.front().id == sending.id) { // not handed back by a reset meanwhile
+        HandBack(sending.header);
+        m_pendingBytes -= bytes.size();
+        m_pending.pop_front();
+        m_frontInTransit = false;
+    }
+    m_changed.notify_all();
 }
 
 void OutputPort::HandBack(MIDIHDR* header)
@@ -176,6 +214,11 @@ void OutputPort::HandBack(MIDIHDR* header)
 std::chrono::steady_clock::duration OutputPort::DrainLimit() const
 {
     return DinByteTime * static_cast<long>(m_pendingBytes) + DrainMargin;
+}
+
+std::chrono::steady_clock::duration OutputPort::ShortLimit() const
+{
+    return DinByteTime * static_cast<long>(m_bytesInTransit + 3 * m_shortMessages.size()) + DrainMargin;
 }
 
 } // namespace winmm

@@ -16,6 +16,9 @@ void WaitWhileHeld(MidiCall call);
 bool TakeFault(MidiCall call, MMRESULT& result);
 void LogCall(MidiCall call, const char* headerData, MMRESULT result);
 bool OverriddenErrorText(MMRESULT result, std::string& text);
+// Waits for the callbacks posted so far on every open input / output port.
+void FlushInputCallbacks();
+void FlushOutputCallbacks();
 
 template <class Body>
 MMRESULT RunCall(MidiCall call, const char* headerData, Body&& body)

@@ -339,7 +339,11 @@ MMRESULT VirtualDriver::OpenOutput(UINT id, std::unique_ptr<DriverOutput>& port)
 
 // ---- test fixture ----
 
-VirtualPorts::VirtualPorts() { SetCurrentDriver(&VirtualDriver::Instance()); }
+VirtualPorts::VirtualPorts()
+{
+    SetCurrentDriver(&VirtualDriver::Instance());
+    ResetTestHooks();
+}
 
 VirtualPorts::~VirtualPorts()
 {

@@ -84,8 +84,8 @@ public:
     WORD Technology() const { return m_technology; }
     bool IsOpen() const;
 
-    // Called once per message the tool sends, in order, on the thread that sends it (the API's
-    // sending thread, or the caller of midiOutShortMsg), after its wire time when a wire rate is set.
+    // Called once per message the tool sends, in order, on the port's sending thread, after its
+    // wire time when a wire rate is set.
     // It must not call into the output port. While one is set, messages are not kept for
     // WaitForMessage. Set it while the port is not sending.
     using Receiver = std::function<void(const MidiBytes& message)>;
@@ -149,7 +149,7 @@ private:
 };
 
 // Test fixture: makes the virtual driver current, creates ports by name and removes them, and
-// the test hooks (faults, holds, error texts, call log), all undone when it ends.
+// starts and ends with the test hooks cleared (faults, holds, error texts, call log).
 // Close every port in the tool before the fixture ends. Use from the test's own thread.
 class VirtualPorts {
 public:
