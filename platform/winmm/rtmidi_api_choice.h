@@ -1,7 +1,8 @@
 #pragma once
 // Which of RtMidi's Linux back ends the rtmidi driver uses: the ALSA sequencer where it exists,
 // otherwise JACK (also PipeWire's JACK). A test can force one through the environment variable
-// QS_RTMIDI_API ("alsa" or "jack"); the tool itself has no such setting. Internal to winmm.
+// QS_RTMIDI_API ("alsa" or "jack"); the tool itself has no such setting. Used by the rtmidi driver
+// and by tools/korvane-sim, so that both ends of a trial meet on the same transport.
 
 namespace winmm {
 
