@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace winmm {
 namespace {
@@ -259,6 +260,44 @@ TEST_F(RtMidiDriverOnJack, LongMessagesGoOutInOrderAtDinPaceEachDoneOnce)
 
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(recorder.WaitFor({MOM_DONE}, messages.size() + 1, 0ms).size(), messages.size());
+}
+
+TEST_F(RtMidiDriverOnJack, ShortMessagesFromAnotherThreadNeverBreakIntoLongOnes)
+{
+    JackPeer peer("Two thread peer");
+    const std::optional<UINT> id = CountOutputsFor(peer.FromToolName());
+    ASSERT_TRUE(id);
+    ApiRecorder recorder;
+    HMIDIOUT out = OpenOutput(*id, recorder);
+    ASSERT_TRUE(WaitUntilOutputConnected(out, peer));
+
+    // Clocks from a second thread, as the tool sends MIDI Stop from its input callback while the
+    // UI thread streams long messages; RtMidiOut itself would mix them up.
+    constexpr int clocks = 50;
+    std::thread clockThread([&] {
+        for (int i = 0; i < clocks; ++i) {
+            EXPECT_EQ(midiOutShortMsg(out, 0xF8), MMSYSERR_NOERROR);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::vector<std::unique_ptr<OutputMessage>> messages;
+    for (unsigned char n = 0; n < 20; ++n)
+        messages.push_back(std::make_unique<OutputMessage>(SysEx(100, n)));
+    for (auto& message : messages)
+        message->Send(out);
+    clockThread.join();
+
+    const std::vector<Bytes> received = peer.WaitForMessages(messages.size() + clocks, Patience);
+    ASSERT_EQ(received.size(), messages.size() + clocks);
+    std::vector<Bytes> longOnes;
+    for (const Bytes& message : received) {
+        if (message != Bytes{0xF8})
+            longOnes.push_back(message);
+    }
+    ASSERT_EQ(longOnes.size(), messages.size());
+    for (std::size_t i = 0; i < longOnes.size(); ++i)
+        EXPECT_EQ(longOnes[i], messages[i]->bytes) << "message " << i;
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
 TEST_F(RtMidiDriverOnJack, ResetHandsEverythingBackAtOnce)
