@@ -63,7 +63,9 @@ private:
 
     const RtMidiBackEnd m_backEnd;
     std::mutex m_mutex;
-    std::unique_ptr<RtMidiErrorLog> m_listerErrors; // before the listers, which report to it
+    // Takes what the listers report, unread: a list that cannot be taken is empty. Before them,
+    // as they report to it until their end.
+    std::unique_ptr<RtMidiErrorLog> m_listerErrors;
     std::unique_ptr<RtMidiIn> m_inputLister;         // null when the MIDI system cannot be reached
     std::unique_ptr<RtMidiOut> m_outputLister;
     std::vector<Listed> m_inputs;
