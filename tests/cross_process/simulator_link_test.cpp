@@ -2,6 +2,7 @@
 // its protocol, over the rtmidi driver) in this one, on JACK: the heartbeat is found, the
 // instrument identified, a whole backup taken that equals the simulator's memory, and written back.
 
+#include "jack_server.h"
 #include "simulator_process.h"
 #include "sysex_collector.h"
 
@@ -13,7 +14,6 @@
 #include "winmm/midi_api.h"
 #include "winmm/rtmidi_driver.h"
 
-#include <RtMidi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,16 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned SysExBufferSize = 256;
 constexpr unsigned SysExBufferCount = 1024;
-
-bool JackServerRunning()
-{
-    bool reported = false;
-    RtMidiOut probe(RtMidi::UNIX_JACK, "Quellin test probe");
-    probe.setErrorCallback([](RtMidiError::Type, const std::string&, void* flag) { *static_cast<bool*>(flag) = true; },
-                           &reported);
-    probe.getPortCount();
-    return !reported;
-}
 
 std::optional<UINT> InputNamed(const std::string& name)
 {

@@ -1,18 +1,5 @@
 #include "jack_peer.h"
 
-namespace {
-void Silent(RtMidiError::Type, const std::string&, void* reported) { *static_cast<bool*>(reported) = true; }
-}
-
-bool JackServerRunning()
-{
-    bool reported = false;
-    RtMidiOut probe(RtMidi::UNIX_JACK, "Quellin test probe");
-    probe.setErrorCallback(&Silent, &reported);
-    probe.getPortCount(); // connects, or reports that no server runs
-    return !reported;
-}
-
 JackPeer::JackPeer(std::string name) : m_name(std::move(name)) { Reappear(); }
 
 JackPeer::~JackPeer() { Vanish(); }

@@ -14,9 +14,6 @@
 
 using Bytes = std::vector<unsigned char>;
 
-// True when a JACK server answers (JACK_DEFAULT_SERVER names the one scripts/test started).
-bool JackServerRunning();
-
 class JackPeer {
 public:
     // Each port is a JACK client of its own: "<name> out:MIDI" toward the tool, "<name> in:MIDI"

@@ -2,6 +2,7 @@
 
 #include "api_recorder.h"
 #include "jack_peer.h"
+#include "jack_server.h"
 
 #include "winmm/midi_api.h"
 #include "winmm/rtmidi_driver.h"
