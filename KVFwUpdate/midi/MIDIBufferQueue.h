@@ -1,7 +1,9 @@
 #pragma once
 // The locked first-in, first-out queue of buffer records that each MIDI device keeps while the
 // system holds (or has handed back) their buffers. Releasing a record is deleting it: its
-// destructor undoes the header's preparation.
+// destructor undoes the header's preparation. The lock is held for the whole of each operation,
+// releases included; it knows nothing of whether the system still holds a record (the device's
+// calling order sees to that).
 
 #include "kernel/critical_section.h"
 
@@ -34,14 +36,14 @@ public:
     CMIDIBufferQueue& operator=(const CMIDIBufferQueue&) = delete;
 
     // Appends record and owns it. When the queue cannot grow, std::bad_alloc passes on and the
-    // caller still owns the record.
+    // caller still owns the record. UI thread.
     void Push(Record* record)
     {
         Reservation place;
         Push(std::move(place), record);
     }
 
-    // Appends record in the room reserved for it; never fails.
+    // Appends record in the room reserved for it; never fails. UI thread.
     void Push(Reservation&& place, Record* record) noexcept
     {
         place.m_node.front().reset(record);

@@ -8,10 +8,11 @@ namespace midi {
 
 class CMIDIInBuffer {
 public:
-    // Prepares a header of SysExBufferSize bytes over buffer, whatever its real size.
+    // Prepares a header of SysExBufferSize bytes over buffer, whatever its real size. UI thread.
     // Throws CMIDIInException when the system refuses to prepare it.
     CMIDIInBuffer(HMIDIIN handle, char* buffer);
     // Undoes the preparation, whatever the system answers; the buffer stays with its owner.
+    // The device's worker or the UI thread, once the system has handed the buffer back.
     ~CMIDIInBuffer();
     CMIDIInBuffer(const CMIDIInBuffer&) = delete;
     CMIDIInBuffer& operator=(const CMIDIInBuffer&) = delete;

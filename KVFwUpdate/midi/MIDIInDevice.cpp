@@ -14,8 +14,7 @@ constexpr UINT NoDevice = static_cast<UINT>(-1);
 constexpr char InUseText[] = "The selected MIDI Input device already in use.\n"
                              "Please close the software that is using this device and try again.";
 
-// Our system answers ALLOCATED for a port that another program holds; NOMEM is what the original
-// system answered in that case.
+// A port held elsewhere answers ALLOCATED from our MIDI system and NOMEM from the Windows one.
 bool MeansPortInUse(MMRESULT result) { return result == MMSYSERR_ALLOCATED || result == MMSYSERR_NOMEM; }
 
 } // namespace

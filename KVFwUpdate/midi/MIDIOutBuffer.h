@@ -10,16 +10,17 @@ namespace midi {
 
 class CMIDIOutBuffer {
 public:
-    // Copies length bytes and prepares a header over the copy. std::bad_alloc when the copy cannot
-    // be made; CMIDIOutException when the system refuses to prepare it.
+    // Copies length bytes and prepares a header over the copy. UI thread. std::bad_alloc when the
+    // copy cannot be made; CMIDIOutException when the system refuses to prepare it.
     CMIDIOutBuffer(HMIDIOUT handle, const char* bytes, DWORD length);
     // Undoes the preparation, whatever the system answers, then frees the copy.
+    // The device's worker or the UI thread, once the system has reported the message sent.
     ~CMIDIOutBuffer();
     CMIDIOutBuffer(const CMIDIOutBuffer&) = delete;
     CMIDIOutBuffer& operator=(const CMIDIOutBuffer&) = delete;
 
-    // Hands the message to the system, which sends it afterwards. Throws CMIDIOutException when
-    // the system refuses it; the record then stays prepared and with its caller.
+    // Hands the message to the system, which sends it afterwards. UI thread. Throws
+    // CMIDIOutException when the system refuses it; the record then stays prepared and with its caller.
     void Send();
 
 private:

@@ -22,6 +22,9 @@ public:
     // Ends the innermost modal run of this dialog once the running handler returns; an open dialog
     // without a run is hidden. The result is kept in m_nModalResult.
     void EndDialog(int result);
+    // TRUE while a modal run of this dialog goes on and no EndDialog has asked it to end; a waiting
+    // loop inside a handler uses it to stop waiting when the dialog is being closed.
+    BOOL ContinueModal() const { return m_running && !m_endRequested ? TRUE : FALSE; }
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();

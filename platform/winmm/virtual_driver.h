@@ -39,11 +39,11 @@ public:
     // True while the tool has the port open.
     bool IsOpen() const;
 
-    // Sends bytes toward the tool. Any thread; returns at once. Bytes of one call stay together
-    // and in order. While the port is not open they are lost, as on a cable into a closed port.
-    // With a wire rate each byte goes out when its wire time has passed, and a single real-time
-    // byte (F8-FF) goes at the next byte time, ahead of bytes still waiting, as an instrument slips
-    // its clock in between the bytes of a long message.
+    // Sends bytes toward the tool. Any thread; returns at once. Bytes of one call stay in order and
+    // together, calls in the order they were made. While the port is not open they are lost, as on
+    // a cable into a closed port. With a wire rate each byte goes out when its wire time has
+    // passed, and a call of a single real-time byte (F8-FF) goes at the next byte time, ahead of
+    // bytes still waiting, as an instrument slips its clock in between the bytes of a long message.
     void Inject(std::span<const unsigned char> bytes);
     void Inject(std::initializer_list<unsigned char> bytes) { Inject(std::span(bytes.begin(), bytes.size())); }
 

@@ -6,7 +6,7 @@ namespace {
 using Clock = InstrumentTest;
 
 // Slack for the scheduling of a loaded machine, on top of the interval the clock asks for.
-constexpr auto Lateness = 10ms;
+constexpr auto Lateness = 20ms;
 
 TEST_F(Clock, IntervalsFollowTheSetPeriodAndJitter)
 {

@@ -1,0 +1,89 @@
+// The heartbeat: the instrument's timing clock and the dialog's 300 ms tick decide whether the
+// instrument is there, move the firmware road on and pace the identity and status requests.
+#include "app/KVFwUpdateDlg.h"
+
+#include "app/send_sysex.h"
+#include "kernel/tick_clock.h"
+
+namespace {
+
+bool IsExpectedClockInterval(DWORD interval)
+{
+    return interval >= ClockPeriodMs - ClockToleranceMs && interval <= ClockPeriodMs + ClockToleranceMs;
+}
+
+} // namespace
+
+void CKVFwUpdateDlg::OnDeviceEvent(DeviceEvent event)
+{
+    if (event == EventClock) {
+        const DWORD now = GetTickCount();
+        const DWORD interval = now - m_lastClockTick.load();
+        m_lastClockTick.store(now);
+        switch (m_state.load()) {
+        case StateNotFound:
+            if (IsExpectedClockInterval(interval)) {
+                PostMessage(WM_SETSTATE, StateIdentify, 0);
+            } else {
+                // A failed Stop must not escape into the system's callback; the clock is still noted.
+                try {
+                    m_midiOut.SendShortMessage(MidiStop);
+                } catch (const std::exception&) {
+                }
+            }
+            break;
+        case StateHoldWrite:
+        case StateInstalling:
+            PostMessage(WM_SETSTATE, StateUpdateAborted, 0);
+            break;
+        case StateReleaseWrite:
+            PostMessage(WM_SETSTATE, StateUpdateComplete, 0);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    // The stored clock time is read before the counter, so a clock arriving in between can only
+    // make the elapsed time smaller.
+    const DWORD last = m_lastClockTick.load();
+    const DWORD elapsed = GetTickCount() - last;
+    const int state = m_state.load();
+    if (elapsed > ClockLossMs) {
+        if (state == StateIdentify || state == StateFound)
+            PostMessage(WM_SETSTATE, StateNotFound, 0);
+        else if (state == StateTurnOff)
+            PostMessage(WM_SETSTATE, StateHoldWrite, 0);
+    } else if (state == StateIdentify) {
+        SendIdentityRequest();
+    } else if (state == StateRestoreWait) {
+        SendStatusRequest();
+    }
+}
+
+void CKVFwUpdateDlg::OnTimer(UINT_PTR timerId)
+{
+    if (timerId == TickTimerId)
+        OnDeviceEvent(EventTick);
+}
+
+void CKVFwUpdateDlg::SendIdentityRequest()
+{
+    SendSysEx(m_midiOut, BuildIdentityRequest());
+}
+
+void CKVFwUpdateDlg::SendStatusRequest()
+{
+    SendSysEx(m_midiOut, BuildStatusRequest(*this));
+}
+
+SysExMessage BuildStatusRequest(CKVFwUpdateDlg& dialog)
+{
+    std::uint32_t instrumentId;
+    {
+        kernel::CriticalSectionLock lock(dialog.m_dataLock);
+        instrumentId = dialog.m_deviceInfo.instrumentId;
+    }
+    return BuildStatusRequestFor(instrumentId);
+}

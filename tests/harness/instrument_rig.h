@@ -1,0 +1,30 @@
+#pragma once
+// The simulated instrument on virtual MIDI ports, as a test's bench: the tool's input port carries
+// what the instrument sends, the tool's output port feeds the instrument. Ports are listed in this
+// order: input 0 and output 0 are the instrument's, then the spare ports a test may switch to.
+
+#include "support/simulated_korvane.h"
+#include "winmm/virtual_driver.h"
+
+#include <string>
+
+namespace harness {
+
+inline const std::string InstrumentPortName = "Korvane KV512";
+inline const std::string SparePortName = "Spare MIDI Port";
+
+class InstrumentRig {
+public:
+    // Without spares the instrument's ports are the only ones.
+    explicit InstrumentRig(bool withSparePorts = false);
+    ~InstrumentRig();
+    InstrumentRig(const InstrumentRig&) = delete;
+    InstrumentRig& operator=(const InstrumentRig&) = delete;
+
+    winmm::VirtualPorts ports;
+    winmm::VirtualInput& toolInput;   // the instrument's MIDI out, plugged into the tool
+    winmm::VirtualOutput& toolOutput; // the tool's MIDI out, plugged into the instrument
+    korvane::SimulatedKorvane instrument;
+};
+
+} // namespace harness
