@@ -20,9 +20,10 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Packages every build needs.
-build_packages=(cmake g++ make pkg-config)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+# Packages every build needs (RtMidi brings the ALSA and JACK development files with it).
+build_packages=(cmake g++ make pkg-config librtmidi-dev)
+# jackd2: the JACK server whose dummy driver carries the tests' MIDI between processes.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2)
 
 # configure_and_build dir [cmake args...]
 configure_and_build() {
