@@ -1,10 +1,12 @@
 // The executable: the one application object, its resources, started by the framework on the
-// desktop's renderer (tests run the same application on the headless one).
+// machine's real MIDI ports and the desktop's renderer (tests build the dialog on virtual ports and
+// run it on the headless renderer or on the desktop renderer under a virtual X server).
 #include "app/KVFwUpdateApp.h"
 
 #include "res/updater_resources.h"
 #include "ui/fltk/desktop_run.h"
 #include "window/resources.h"
+#include "winmm/rtmidi_driver.h"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +16,7 @@ CKVFwUpdateApp theApp;
 int main()
 {
     window::SetApplicationModule(&UpdaterResources());
+    winmm::SetCurrentDriver(&winmm::RtMidiDriver::Instance());
     std::string error;
     int result = fltk_ui::RunOnDesktop(mfc::RunApplication, error);
     if (!error.empty())

@@ -20,11 +20,12 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Packages every build needs.
-# The desktop window: FLTK 1.3 with a sans-serif font for its dialog text.
-build_packages=(cmake g++ make pkg-config libfltk1.3-dev fonts-dejavu-core)
-# The real window's tests: a virtual X server, X input and screenshots.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick)
+# Packages every build needs (RtMidi brings the ALSA and JACK development files with it; FLTK 1.3
+# and a sans-serif font make the desktop window).
+build_packages=(cmake g++ make pkg-config librtmidi-dev libfltk1.3-dev fonts-dejavu-core)
+# jackd2: the JACK server whose dummy driver carries the tests' MIDI between processes; a virtual
+# X server, X input and screenshots for the tests of the real window.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2 xvfb xdotool imagemagick)
 
 # configure_and_build dir [cmake args...]
 configure_and_build() {

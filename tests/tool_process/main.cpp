@@ -1,0 +1,112 @@
+// quellin-headless BACKUP_FILE: the whole tool on the headless renderer and the machine's MIDI
+// ports, acting as its user would: choose the simulator's ports, wait until the instrument is
+// found, back it up into BACKUP_FILE, and, once its standard input says "restore", restore that
+// file. Each milestone is a line on standard output: "found: <status text>", "backup written",
+// "restore complete", or "failed: <reason>" (and exit code 1).
+
+#include "harness/updater_bench.h"
+#include "res/resource.h"
+#include "winmm/rtmidi_driver.h"
+
+#include <iostream>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string InstrumentIn = "Korvane KV512 Out:MIDI";
+const std::string InstrumentOut = "Korvane KV512 In:MIDI";
+
+int ItemNamed(const headless::HeadlessRenderer& ui, HWND dialog, int list, const std::string& name)
+{
+    const window::WindowView combo = ui.Control(dialog, list);
+    for (std::size_t i = 0; i < combo.items.size(); ++i)
+        if (combo.items[i].text == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Non-blocking: a whole line on standard input says "restore".
+bool RestoreAsked()
+{
+    static std::string line;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    while (poll(&ready, 1, 0) > 0) {
+        char byte = 0;
+        if (read(STDIN_FILENO, &byte, 1) != 1)
+            return false;
+        if (byte == '\n')
+            return line == "restore";
+        line += byte;
+    }
+    return false;
+}
+
+void Say(const std::string& line) { std::cout << line << std::endl; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: quellin-headless BACKUP_FILE\n";
+        return 2;
+    }
+    const std::string backupFile = argv[1];
+    winmm::SetCurrentDriver(&winmm::RtMidiDriver::Instance());
+    harness::UpdaterBench bench;
+    headless::HeadlessRenderer& ui = bench.ui;
+    auto found = [&] { return bench.MainDialog() != nullptr && bench.Status().rfind("Found Korvane:", 0) == 0; };
+
+    ui.Then("the dialog lists the simulator's ports",
+            [&] {
+                return bench.MainDialog() != nullptr && ItemNamed(ui, bench.MainDialog(), IDC_MIDI_IN, InstrumentIn) >= 0 &&
+                       ItemNamed(ui, bench.MainDialog(), IDC_MIDI_OUT, InstrumentOut) >= 0;
+            },
+            [&] {
+                ui.Pick(bench.MainDialog(), IDC_MIDI_IN, ItemNamed(ui, bench.MainDialog(), IDC_MIDI_IN, InstrumentIn));
+                ui.Pick(bench.MainDialog(), IDC_MIDI_OUT, ItemNamed(ui, bench.MainDialog(), IDC_MIDI_OUT, InstrumentOut));
+            });
+    ui.Then("the instrument is found and identified", found,
+            [&] {
+                Say("found: " + bench.Status());
+                ui.QueueFileDialogAnswer(backupFile);
+                ui.Click(bench.MainDialog(), IDC_BACKUP);
+            },
+            15s);
+    // The status text stays that of the found instrument while the backup runs; the dialog leaves
+    // it only once the file is written.
+    ui.Then("the backup has ended", [&] { return ui.FileDialogs().size() == 1 && !found(); }, [] {}, 60s);
+    ui.Then("the instrument is found again", found,
+            [&] { Say(ui.MessageBoxes().empty() ? "backup written" : "failed: " + ui.MessageBoxes()[0].text); }, 15s);
+    ui.Then("the test asks for the restore", [&] { return found() && RestoreAsked(); },
+            [&] {
+                ui.QueueFileDialogAnswer(backupFile);
+                ui.Click(bench.MainDialog(), IDC_RESTORE);
+            },
+            60s);
+    ui.Then("the restore is complete",
+            [&] { return ui.OpenMessageBox() != nullptr; },
+            [&] {
+                const std::string text = ui.View(ui.OpenMessageBox()).text;
+                ui.AnswerMessageBox(IDOK);
+                Say(text == "Restore Complete!" ? "restore complete" : "failed: " + text);
+            },
+            120s);
+    ui.Then("the box is gone and the tool can be closed",
+            [&] { return bench.MainDialog() != nullptr && ui.OpenMessageBox() == nullptr; },
+            [&] {
+                if (!ui.Close(bench.MainDialog()))
+                    Say("failed: the dialog could not be closed");
+            });
+    try {
+        ui.Run([] { mfc::RunApplication(); });
+    } catch (const std::exception& failure) {
+        Say(std::string("failed: ") + failure.what());
+        return 1;
+    }
+    return 0;
+}
