@@ -120,6 +120,10 @@ TEST_F(FileChoiceOutcome, FoldersEmptyNamesAndMissingFiles)
     EXPECT_EQ(existing.kind, Kind::Answer);
     EXPECT_EQ(existing.path, folder / "old.kv512bak");
     EXPECT_EQ(fltk_ui::OutcomeOf(Save(0), folder, "nowhere/new").kind, Kind::MissingFolder);
+    // A name with wildcards, like the one a backup dialog offers, filters the list and saves nothing.
+    fltk_ui::ChoiceOutcome pattern = fltk_ui::OutcomeOf(Save(OFN_OVERWRITEPROMPT), folder, "*.kv512bak");
+    EXPECT_EQ(pattern.kind, Kind::ApplyPattern);
+    EXPECT_EQ(pattern.path, "*.kv512bak");
 }
 
 TEST_F(FileChoiceOutcome, TheChooserStartsWhereTheInitialNameSays)

@@ -63,6 +63,8 @@ ChoiceOutcome OutcomeOf(const window::FileDialogRequest& request, const std::fil
     std::string name = Trimmed(typed);
     if (name.empty())
         return {};
+    if (name.find_first_of("*?") != std::string::npos)
+        return {ChoiceOutcome::Kind::ApplyPattern, name};
     std::filesystem::path given(name);
     std::filesystem::path full = given.is_absolute() ? given : directory / given;
     std::error_code error;

@@ -21,6 +21,7 @@ struct ChoiceOutcome {
     enum class Kind {
         Nothing,        // empty name: stay
         EnterDirectory, // the name is a directory: show it
+        ApplyPattern,   // the name holds '*' or '?': list what matches it, as a filter does
         MissingFile,    // an open dialog that needs an existing file was given another name: stay, say so
         MissingFolder,  // the name's folder does not exist: stay, say so
         AskOverwrite,   // a save dialog with the overwrite question and the file exists: ask first

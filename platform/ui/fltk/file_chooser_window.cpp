@@ -175,6 +175,11 @@ void FileChooserWindow::Accept()
         m_nameField->value("");
         ShowFolder(outcome.path);
         break;
+    case ChoiceOutcome::Kind::ApplyPattern:
+        m_pattern = FltkPattern(outcome.path.string());
+        m_files->filter(m_pattern.c_str());
+        ShowFolder(m_folder);
+        break;
     case ChoiceOutcome::Kind::MissingFile:
         SayStatus("The file \"" + outcome.path.filename().string() + "\" was not found. Check the file name and try again.");
         break;
