@@ -1,6 +1,7 @@
 #include "winmm/input_port.h"
 
 #include "kernel/tick_clock.h"
+#include "winmm/header_preparation.h"
 
 namespace winmm {
 
@@ -67,21 +68,13 @@ MMRESULT InputPort::Reset()
 MMRESULT InputPort::Prepare(MIDIHDR& header)
 {
     std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return MMSYSERR_INVALHANDLE;
-    header.dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return m_closed ? MMSYSERR_INVALHANDLE : MarkPrepared(header);
 }
 
 MMRESULT InputPort::Unprepare(MIDIHDR& header)
 {
     std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return MMSYSERR_INVALHANDLE;
-    if ((header.dwFlags & MHDR_INQUEUE) != 0)
-        return MIDIERR_STILLPLAYING;
-    header.dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return m_closed ? MMSYSERR_INVALHANDLE : MarkUnprepared(header);
 }
 
 MMRESULT InputPort::AddBuffer(MIDIHDR& header)

@@ -1,5 +1,7 @@
 #include "winmm/output_port.h"
 
+#include "winmm/header_preparation.h"
+
 namespace winmm {
 
 namespace {
@@ -77,21 +79,13 @@ MMRESULT OutputPort::LongMsg(MIDIHDR& header)
 MMRESULT OutputPort::Prepare(MIDIHDR& header)
 {
     std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return MMSYSERR_INVALHANDLE;
-    header.dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return m_closed ? MMSYSERR_INVALHANDLE : MarkPrepared(header);
 }
 
 MMRESULT OutputPort::Unprepare(MIDIHDR& header)
 {
     std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return MMSYSERR_INVALHANDLE;
-    if ((header.dwFlags & MHDR_INQUEUE) != 0)
-        return MIDIERR_STILLPLAYING;
-    header.dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return m_closed ? MMSYSERR_INVALHANDLE : MarkUnprepared(header);
 }
 
 MMRESULT OutputPort::Reset()
