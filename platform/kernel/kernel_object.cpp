@@ -27,14 +27,24 @@ void KernelObject::Reset()
     m_signalled = false;
 }
 
+int KernelObject::Waiters()
+{
+    std::lock_guard lock(m_mutex);
+    return m_waiters;
+}
+
 DWORD KernelObject::Wait(DWORD milliseconds)
 {
     std::unique_lock lock(m_mutex);
-    if (milliseconds == INFINITE) {
+    ++m_waiters;
+    bool signalled = true;
+    if (milliseconds == INFINITE)
         m_changed.wait(lock, [this] { return m_signalled; });
-    } else if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_signalled; })) {
+    else
+        signalled = m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_signalled; });
+    --m_waiters;
+    if (!signalled)
         return WAIT_TIMEOUT;
-    }
     if (!m_manualReset)
         m_signalled = false;
     return WAIT_OBJECT_0;

@@ -42,6 +42,11 @@ public:
     void Reset();
     DWORD Wait(DWORD milliseconds);
 
+    // Threads inside Wait on this object now; tests wait on it instead of sleeping.
+    int Waiters();
+    // References not yet released: the creator's, every shared handle's, a running thread's own.
+    int References() const { return m_references.load(std::memory_order_acquire); }
+
     void AddReference() { m_references.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference and deletes the object with the last one.
     void Release();
@@ -51,6 +56,7 @@ private:
     std::condition_variable m_changed;
     const bool m_manualReset;
     bool m_signalled;
+    int m_waiters = 0;
     std::atomic<int> m_references{1};
 };
 
