@@ -45,6 +45,7 @@ TEST(AutoResetEvent, EachSignalReleasesExactlyOneWaiter)
     // The released waiter has left the wait; the other still waits, and the signal is used up.
     EXPECT_EQ(event->Waiters(), 1);
     EXPECT_EQ(woken.load(), 1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
     SetEvent(event);
     first.join();
     second.join();
