@@ -2,6 +2,7 @@
 
 #include "winmm/handle_table.h"
 #include "winmm/midi_api.h"
+#include "winmm/midi_status.h"
 #include "winmm/output_port.h"
 #include "winmm/test_hooks.h"
 
@@ -38,22 +39,6 @@ MMRESULT OnHeader(HMIDIOUT handle, LPMIDIHDR header, UINT headerSize, Call&& cal
     if (header == nullptr || headerSize != sizeof(MIDIHDR) || (header->lpData == nullptr && header->dwBufferLength > 0))
         return MMSYSERR_INVALPARAM;
     return OnPort(handle, [&](OutputPort& port) { return call(port, *header); });
-}
-
-// Data bytes that follow a status byte in a short message; -1 where a short message cannot start.
-int DataBytesAfter(unsigned char status)
-{
-    if (status < 0x80 || status == 0xF0 || status == 0xF7)
-        return -1;
-    if (status < 0xF0) {
-        const unsigned char kind = status & 0xF0;
-        return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-    }
-    if (status == 0xF2)
-        return 2;
-    if (status == 0xF1 || status == 0xF3)
-        return 1;
-    return 0;
 }
 
 } // namespace
@@ -115,7 +100,7 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
     return winmm::RunCall(MidiCall::OutShortMsg, nullptr, [&]() -> MMRESULT {
         const unsigned char bytes[3] = {static_cast<unsigned char>(message), static_cast<unsigned char>(message >> 8),
                                         static_cast<unsigned char>(message >> 16)};
-        const int dataBytes = DataBytesAfter(bytes[0]);
+        const int dataBytes = winmm::DataBytesAfterStatus(bytes[0]);
         if (dataBytes < 0)
             return MMSYSERR_INVALPARAM;
         return OnPort(handle, [&](OutputPort& port) { return port.ShortMsg(bytes, 1 + static_cast<std::size_t>(dataBytes)); });
