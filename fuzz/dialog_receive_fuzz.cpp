@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <exception>
 #include <vector>
 
@@ -107,7 +109,15 @@ void StartCollection(harness::DialogUnderTest& dialog, int lastBlock, bool endSe
 // little-endian).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static OpenDialog* open = new OpenDialog; // lives through the whole run
+    // Lives through the whole run; only its settings folder is removed at the end.
+    static OpenDialog* open = [] {
+        static OpenDialog* made = new OpenDialog;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made->bench.settings.Folder(), ignored);
+        });
+        return made;
+    }();
     harness::DialogUnderTest& dialog = open->dialog;
     StartCollection(dialog, -1, false);
     std::size_t at = 0;
