@@ -66,7 +66,11 @@ bool CKVFwUpdateDlg::AcceptDumpBlock(unsigned char command, const SysExData& pay
         return false;
     const unsigned char bank = payload[4];
     if (bank < NumberedBanks) {
-        m_lastDumpBlock.store(bank * BlocksPerBank + payload[5]);
+        const int block = bank * BlocksPerBank + payload[5];
+        // An index past its bank's 32 names no block of a whole dump.
+        if (static_cast<std::size_t>(block) < DumpBlockCount)
+            m_dumpBlocksSeen.set(static_cast<std::size_t>(block));
+        m_lastDumpBlock.store(block);
         return true;
     }
     if (bank >= FirstUnnumberedBank && bank <= LastUnnumberedBank)
