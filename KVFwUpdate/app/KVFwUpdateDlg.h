@@ -124,6 +124,7 @@ protected:
     CComboBox m_outCombo;
     CStatic m_picture;
     SysExMessageList m_firmwareMessages;
+    bool m_installRequested = false; // Continue was clicked in this StateHoldWrite (UI thread only)
     std::vector<unsigned char> m_statusBytes;
 };
 
