@@ -144,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::vector<unsigned char>& delivery : deliveries)
         ports->peer.Inject(delivery);
     winmm::WaitForCallbacks();
+    const std::size_t beforeReset = recorder.Deliveries().size();
     FUZZ_CHECK(midiInReset(handle) == MMSYSERR_NOERROR); // hands back the buffer of an unended message too
     for (MIDIHDR& header : headers)
         FUZZ_CHECK(midiInUnprepareHeader(handle, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR);
@@ -154,13 +155,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> systemExclusive;
     std::size_t realTime = 0;
     bool closed = false;
-    for (const Delivery& delivery : recorder.Deliveries()) {
+    const std::vector<Delivery> all = recorder.Deliveries();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Delivery& delivery = all[i];
         FUZZ_CHECK(!closed); // nothing after MIM_CLOSE
+        // After the reset only the buffers still held come back, then the close.
+        FUZZ_CHECK(i < beforeReset || delivery.message == MIM_LONGDATA || delivery.message == MIM_CLOSE);
         switch (delivery.message) {
         case MIM_LONGDATA:
-        case MIM_LONGERROR:
-            systemExclusive.insert(systemExclusive.end(), delivery.bytes.begin(), delivery.bytes.end());
+        case MIM_LONGERROR: {
+            // A buffer holds bytes of one message: its F0 first, its F7 last.
+            const std::vector<unsigned char>& bytes = delivery.bytes;
+            for (std::size_t at = 0; at < bytes.size(); ++at) {
+                FUZZ_CHECK(bytes[at] != 0xF0 || at == 0);
+                FUZZ_CHECK(bytes[at] != 0xF7 || at + 1 == bytes.size());
+            }
+            const bool ended = !bytes.empty() && bytes.back() == 0xF7;
+            const bool full = bytes.size() == bufferLength;
+            if (delivery.message == MIM_LONGERROR)
+                FUZZ_CHECK(i < beforeReset && !bytes.empty() && !ended && !full); // broken by a status byte
+            else if (i < beforeReset)
+                FUZZ_CHECK(ended || full); // an unended message's buffer comes back only by the reset
+            systemExclusive.insert(systemExclusive.end(), bytes.begin(), bytes.end());
             break;
+        }
         case MIM_DATA: {
             const auto status = static_cast<unsigned char>(delivery.shortMessage);
             const int dataBytes = DataBytesAfter(status);
