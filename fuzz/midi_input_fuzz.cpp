@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -117,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Ports* ports = new Ports; // lives through the whole run
     FuzzedDataProvider input(data, size);
     const auto bufferLength = input.ConsumeIntegralInRange<DWORD>(1, 256);
+    // Short of buffers, the system-exclusive input that finds none is dropped.
+    const bool scarce = input.ConsumeBool();
+    const auto scarceCount = input.ConsumeIntegralInRange<std::size_t>(0, 8);
     std::vector<std::vector<unsigned char>> deliveries;
     std::vector<unsigned char> stream;
     while (input.remaining_bytes() > 0 && stream.size() < 16384) {
@@ -129,10 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HMIDIIN handle = nullptr;
     FUZZ_CHECK(midiInOpen(&handle, 0, reinterpret_cast<DWORD_PTR>(&Recorder::OnInput), reinterpret_cast<DWORD_PTR>(&recorder),
                           CALLBACK_FUNCTION) == MMSYSERR_NOERROR);
-    // Enough for every message and every full buffer, so that nothing is dropped for want of one.
+    // Unless scarce, enough for every message and every full buffer, so that nothing is dropped.
     std::deque<std::vector<char>> memory;
     std::deque<MIDIHDR> headers;
-    const std::size_t bufferCount = expected.messageStarts + expected.systemExclusive.size() / bufferLength + 1;
+    const std::size_t enough = expected.messageStarts + expected.systemExclusive.size() / bufferLength + 1;
+    const std::size_t bufferCount = scarce ? std::min(scarceCount, enough) : enough;
     for (std::size_t i = 0; i < bufferCount; ++i) {
         MIDIHDR& header = headers.emplace_back();
         header.lpData = memory.emplace_back(bufferLength).data();
@@ -189,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (status >= 0xF8) {
                 FUZZ_CHECK(realTime < expected.realTime.size());
                 FUZZ_CHECK(expected.realTime[realTime].first == status);
-                FUZZ_CHECK(expected.realTime[realTime].second == delivery.systemExclusiveBefore);
+                FUZZ_CHECK(scarce || expected.realTime[realTime].second == delivery.systemExclusiveBefore);
                 ++realTime;
             }
             break;
@@ -202,6 +207,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(closed);
     FUZZ_CHECK(realTime == expected.realTime.size());
-    FUZZ_CHECK(systemExclusive == expected.systemExclusive);
+    if (!scarce) {
+        FUZZ_CHECK(systemExclusive == expected.systemExclusive);
+        return 0;
+    }
+    // Each buffer that came back is a piece of the stream's system-exclusive bytes, in stream order.
+    std::size_t handedBack = 0;
+    auto from = expected.systemExclusive.begin();
+    for (const Delivery& delivery : all) {
+        if (delivery.message != MIM_LONGDATA && delivery.message != MIM_LONGERROR)
+            continue;
+        ++handedBack;
+        from = std::search(from, expected.systemExclusive.end(), delivery.bytes.begin(), delivery.bytes.end());
+        FUZZ_CHECK(from != expected.systemExclusive.end() || delivery.bytes.empty());
+        from += static_cast<std::ptrdiff_t>(delivery.bytes.size());
+    }
+    FUZZ_CHECK(handedBack == bufferCount); // each once, by its message or by the reset
     return 0;
 }
