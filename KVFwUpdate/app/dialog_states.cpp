@@ -68,6 +68,9 @@ LRESULT CKVFwUpdateDlg::SetState(WPARAM state, LPARAM)
     RunEntrySteps(EntryOf(static_cast<int>(state)));
 
     switch (static_cast<int>(state)) {
+    case StateHoldWrite:
+        m_installRequested = false;
+        break;
     case StateNotFound:
         m_lastClockTick.store(0);
         ReadPortSelection();
