@@ -29,11 +29,12 @@ struct DialogCase {
     const char* initialName;
 };
 
-// A complete dump arrives at the first look of the loop, so the save dialog opens.
+// A whole dump arrives at the first look of the loop, so the save dialog opens.
 void BackUpCompleteDump(CommandBench& bench)
 {
     harness::EveryLook(bench.bench.ui, "the dump arrives", [&bench] {
-        bench.Receive(DumpBlock(223));
+        for (int block = 0; block < 224; ++block)
+            bench.Receive(DumpBlock(block));
         bench.Receive(EndMarker());
         return false;
     });
