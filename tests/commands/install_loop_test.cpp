@@ -2,7 +2,7 @@
 // progress positions after each message, and an abort while it runs.
 #include "command_bench.h"
 
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 
 #include <gtest/gtest.h>
 

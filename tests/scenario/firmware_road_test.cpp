@@ -3,7 +3,7 @@
 #include "command_scenario.h"
 
 #include "harness/message_files.h"
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 
 #include <gtest/gtest.h>
 
