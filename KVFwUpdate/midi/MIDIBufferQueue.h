@@ -75,6 +75,20 @@ public:
             m_records.pop_front();
     }
 
+    // Releases every record but the newest `held`, which are given up unreleased: the system still
+    // holds their buffers and may write to them at any time, so their memory stays allocated for
+    // good. UI thread, when the system will not give those back.
+    void RetireAllButNewest(std::size_t held)
+    {
+        kernel::CriticalSectionLock lock(m_lock);
+        for (; held > 0 && !m_records.empty(); --held) {
+            static_cast<void>(m_records.back().release());
+            m_records.pop_back();
+        }
+        while (!m_records.empty())
+            m_records.pop_front();
+    }
+
     // Releases every record, oldest first. UI thread, once the system holds none of them.
     void RetireAll()
     {
