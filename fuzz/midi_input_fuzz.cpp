@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -117,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Ports* ports = new Ports; // lives through the whole run
     FuzzedDataProvider input(data, size);
     const auto bufferLength = input.ConsumeIntegralInRange<DWORD>(1, 256);
+    // Short of buffers, the system-exclusive input that finds none is dropped.
+    const bool scarce = input.ConsumeBool();
+    const auto scarceCount = input.ConsumeIntegralInRange<std::size_t>(0, 8);
     std::vector<std::vector<unsigned char>> deliveries;
     std::vector<unsigned char> stream;
     while (input.remaining_bytes() > 0 && stream.size() < 16384) {
@@ -129,10 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HMIDIIN handle = nullptr;
     FUZZ_CHECK(midiInOpen(&handle, 0, reinterpret_cast<DWORD_PTR>(&Recorder::OnInput), reinterpret_cast<DWORD_PTR>(&recorder),
                           CALLBACK_FUNCTION) == MMSYSERR_NOERROR);
-    // Enough for every message and every full buffer, so that nothing is dropped for want of one.
+    // Unless scarce, enough for every message and every full buffer, so that nothing is dropped.
     std::deque<std::vector<char>> memory;
     std::deque<MIDIHDR> headers;
-    const std::size_t bufferCount = expected.messageStarts + expected.systemExclusive.size() / bufferLength + 1;
+    const std::size_t enough = expected.messageStarts + expected.systemExclusive.size() / bufferLength + 1;
+    const std::size_t bufferCount = scarce ? std::min(scarceCount, enough) : enough;
     for (std::size_t i = 0; i < bufferCount; ++i) {
         MIDIHDR& header = headers.emplace_back();
         header.lpData = memory.emplace_back(bufferLength).data();
@@ -144,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::vector<unsigned char>& delivery : deliveries)
         ports->peer.Inject(delivery);
     winmm::WaitForCallbacks();
+    const std::size_t beforeReset = recorder.Deliveries().size();
     FUZZ_CHECK(midiInReset(handle) == MMSYSERR_NOERROR); // hands back the buffer of an unended message too
     for (MIDIHDR& header : headers)
         FUZZ_CHECK(midiInUnprepareHeader(handle, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR);
@@ -154,13 +160,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> systemExclusive;
     std::size_t realTime = 0;
     bool closed = false;
-    for (const Delivery& delivery : recorder.Deliveries()) {
+    const std::vector<Delivery> all = recorder.Deliveries();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Delivery& delivery = all[i];
         FUZZ_CHECK(!closed); // nothing after MIM_CLOSE
+        // After the reset only the buffers still held come back, then the close.
+        FUZZ_CHECK(i < beforeReset || delivery.message == MIM_LONGDATA || delivery.message == MIM_CLOSE);
         switch (delivery.message) {
         case MIM_LONGDATA:
-        case MIM_LONGERROR:
-            systemExclusive.insert(systemExclusive.end(), delivery.bytes.begin(), delivery.bytes.end());
+        case MIM_LONGERROR: {
+            // A buffer holds bytes of one message: its F0 first, its F7 last.
+            const std::vector<unsigned char>& bytes = delivery.bytes;
+            for (std::size_t at = 0; at < bytes.size(); ++at) {
+                FUZZ_CHECK(bytes[at] != 0xF0 || at == 0);
+                FUZZ_CHECK(bytes[at] != 0xF7 || at + 1 == bytes.size());
+            }
+            const bool ended = !bytes.empty() && bytes.back() == 0xF7;
+            const bool full = bytes.size() == bufferLength;
+            if (delivery.message == MIM_LONGERROR)
+                FUZZ_CHECK(i < beforeReset && !bytes.empty() && !ended && !full); // broken by a status byte
+            else if (i < beforeReset)
+                FUZZ_CHECK(ended || full); // an unended message's buffer comes back only by the reset
+            systemExclusive.insert(systemExclusive.end(), bytes.begin(), bytes.end());
             break;
+        }
         case MIM_DATA: {
             const auto status = static_cast<unsigned char>(delivery.shortMessage);
             const int dataBytes = DataBytesAfter(status);
@@ -171,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (status >= 0xF8) {
                 FUZZ_CHECK(realTime < expected.realTime.size());
                 FUZZ_CHECK(expected.realTime[realTime].first == status);
-                FUZZ_CHECK(expected.realTime[realTime].second == delivery.systemExclusiveBefore);
+                FUZZ_CHECK(scarce || expected.realTime[realTime].second == delivery.systemExclusiveBefore);
                 ++realTime;
             }
             break;
@@ -184,6 +207,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(closed);
     FUZZ_CHECK(realTime == expected.realTime.size());
-    FUZZ_CHECK(systemExclusive == expected.systemExclusive);
+    if (!scarce) {
+        FUZZ_CHECK(systemExclusive == expected.systemExclusive);
+        return 0;
+    }
+    // Each buffer that came back is a piece of the stream's system-exclusive bytes, in stream order.
+    std::size_t handedBack = 0;
+    auto from = expected.systemExclusive.begin();
+    for (const Delivery& delivery : all) {
+        if (delivery.message != MIM_LONGDATA && delivery.message != MIM_LONGERROR)
+            continue;
+        ++handedBack;
+        from = std::search(from, expected.systemExclusive.end(), delivery.bytes.begin(), delivery.bytes.end());
+        FUZZ_CHECK(from != expected.systemExclusive.end() || delivery.bytes.empty());
+        from += static_cast<std::ptrdiff_t>(delivery.bytes.size());
+    }
+    FUZZ_CHECK(handedBack == bufferCount); // each once, by its message or by the reset
     return 0;
 }
