@@ -28,6 +28,24 @@ int DataBytesOf(unsigned char status)
 
 } // namespace
 
+void MidiStreamParser::Feed(const unsigned char* bytes, std::size_t length, MidiStreamEvents& events)
+{
+    std::size_t next = 0;
+    while (next < length) {
+        if (m_inSysEx) {
+            std::size_t runEnd = next;
+            while (runEnd < length && !IsStatus(bytes[runEnd]))
+                ++runEnd;
+            if (runEnd > next) {
+                events.SysExBytes(bytes + next, runEnd - next);
+                next = runEnd;
+                continue;
+            }
+        }
+        Feed(bytes[next++], events);
+    }
+}
+
 void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
 {
     if (IsRealTime(byte)) {
@@ -36,12 +54,12 @@ void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
     }
     if (m_inSysEx) {
         if (!IsStatus(byte)) {
-            events.SysExByte(byte);
+            events.SysExBytes(&byte, 1);
             return;
         }
         if (byte == SysExStop) {
             m_inSysEx = false;
-            events.SysExByte(byte);
+            events.SysExBytes(&byte, 1);
             events.SysExEnd();
             return;
         }
@@ -74,7 +92,7 @@ void MidiStreamParser::StartStatus(unsigned char status, MidiStreamEvents& event
     if (status == SysExStart) {
         m_inSysEx = true;
         events.SysExBegin();
-        events.SysExByte(status);
+        events.SysExBytes(&status, 1);
         return;
     }
     const int dataBytes = DataBytesOf(status);
