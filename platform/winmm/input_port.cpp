@@ -13,7 +13,20 @@ namespace {
 constexpr unsigned char SysExStop = 0xF7;
 }
 
-InputPort::InputPort(MidiInCallback callback, DWORD_PTR instance) : m_callback(callback), m_instance(instance) {}
+namespace {
+// Room that both sides of the delivery storage start with, so that ordinary traffic (a message
+// or a few between two parses) never grows them on the driver's thread.
+constexpr std::size_t InitialBytes = 4096;
+constexpr std::size_t InitialArrivals = 64;
+} // namespace
+
+InputPort::InputPort(MidiInCallback callback, DWORD_PTR instance) : m_callback(callback), m_instance(instance)
+{
+    for (std::vector<unsigned char>* bytes : {&m_arrivedBytes, &m_parsingBytes})
+        bytes->reserve(InitialBytes);
+    for (std::vector<Arrival>* arrivals : {&m_arrivals, &m_parsingArrivals})
+        arrivals->reserve(InitialArrivals);
+}
 
 InputPort::~InputPort()
 {

@@ -4,7 +4,18 @@
 
 namespace winmm {
 
-SystemThread::SystemThread() : m_thread([this] { Run(); }), m_threadId(m_thread.get_id()) {}
+namespace {
+// Tasks that both task lists have room for from the start, so that posting does not allocate.
+constexpr std::size_t InitialTasks = 16;
+} // namespace
+
+SystemThread::SystemThread()
+{
+    m_tasks.reserve(InitialTasks);
+    m_running.reserve(InitialTasks);
+    m_thread = std::thread([this] { Run(); });
+    m_threadId = m_thread.get_id();
+}
 
 SystemThread::~SystemThread() { Stop(); }
 
