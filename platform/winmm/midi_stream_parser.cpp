@@ -1,5 +1,8 @@
 #include "winmm/midi_stream_parser.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace winmm {
 
 namespace {
@@ -9,6 +12,22 @@ constexpr unsigned char SysExStop = 0xF7;
 
 bool IsRealTime(unsigned char byte) { return byte >= 0xF8; }
 bool IsStatus(unsigned char byte) { return byte >= 0x80; }
+
+// How many data bytes (below 0x80) the bytes open with; eight at a time while none is a status.
+std::size_t DataRunLength(const unsigned char* bytes, std::size_t length)
+{
+    constexpr std::uint64_t StatusBits = 0x8080808080808080ULL;
+    std::size_t run = 0;
+    for (; run + sizeof(std::uint64_t) <= length; run += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + run, sizeof word);
+        if ((word & StatusBits) != 0)
+            break;
+    }
+    while (run < length && !IsStatus(bytes[run]))
+        ++run;
+    return run;
+}
 
 // Data bytes a status takes; -1 for a status that makes no message.
 int DataBytesOf(unsigned char status)
@@ -33,12 +52,10 @@ void MidiStreamParser::Feed(const unsigned char* bytes, std::size_t length, Midi
     std::size_t next = 0;
     while (next < length) {
         if (m_inSysEx) {
-            std::size_t runEnd = next;
-            while (runEnd < length && !IsStatus(bytes[runEnd]))
-                ++runEnd;
-            if (runEnd > next) {
-                events.SysExBytes(bytes + next, runEnd - next);
-                next = runEnd;
+            const std::size_t run = DataRunLength(bytes + next, length - next);
+            if (run > 0) {
+                events.SysExBytes(bytes + next, run);
+                next += run;
                 continue;
             }
         }
