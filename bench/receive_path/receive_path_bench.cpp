@@ -6,6 +6,7 @@
 // Under callgrind (scripts/bench runs that too) the whole path reports instructions per buffer.
 
 #include "support/figure.h"
+#include "support/process_figures.h"
 
 #include "harness/dialog_under_test.h"
 #include "harness/updater_bench.h"
@@ -18,10 +19,14 @@
 
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -70,14 +75,65 @@ void AwaitDelivery(benchmark::State& state, Done done)
     }
 }
 
-void ReportPerBuffer(benchmark::State& state, const std::string& name, double seconds, std::size_t buffers)
+// What one dump cost a step: the wall time from the first byte handed to the port until the last
+// buffer arrived, and the CPU time the path's threads spent on it (the process's, less what this
+// thread spent looking whether it was done).
+struct DumpCost {
+    double wallSeconds;
+    double cpuSeconds;
+};
+
+double ThisThreadCpuSeconds()
 {
-    const double ns = seconds * 1e9 / static_cast<double>(buffers);
-    if (name == "whole_path_ns_per_buffer")
-        bench::ReportFigure(state, name, ns, bench::Target::AtMost(WholePathTargetNs));
-    else
-        bench::ReportFigure(state, name, ns);
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
+
+// Hands the dump over with inject(), then waits until done() holds.
+template <class Inject, class Done>
+DumpCost MeasureDump(benchmark::State& state, Inject inject, Done done)
+{
+    const auto start = Clock::now();
+    const double processBefore = bench::ProcessCpuTime().count();
+    inject();
+    const double lookingBefore = ThisThreadCpuSeconds();
+    AwaitDelivery(state, done);
+    const double looking = ThisThreadCpuSeconds() - lookingBefore;
+    const double process = bench::ProcessCpuTime().count() - processBefore;
+    return DumpCost{std::chrono::duration<double>(Clock::now() - start).count(), process - looking};
+}
+
+// The costs of the dumps through a step. Each figure is the median dump's, per buffer: on a shared
+// machine some dumps wait milliseconds for a core before their first byte is parsed, which says
+// nothing of the path. The CPU time is the path's cost; the wall time adds the waits for a core.
+class DumpCosts {
+public:
+    void Add(DumpCost cost) { m_costs.push_back(cost); }
+    void Report(benchmark::State& state, const std::string& step, std::optional<bench::Target> target = std::nullopt)
+    {
+        if (m_costs.empty())
+            return;
+        const double cpu = Median(&DumpCost::cpuSeconds);
+        if (target)
+            bench::ReportFigure(state, step + "_cpu_ns_per_buffer", cpu, *target);
+        else
+            bench::ReportFigure(state, step + "_cpu_ns_per_buffer", cpu);
+        bench::ReportFigure(state, step + "_wall_ns_per_buffer", Median(&DumpCost::wallSeconds));
+    }
+
+private:
+    double Median(double DumpCost::*part) const
+    {
+        std::vector<double> values;
+        for (const DumpCost& cost : m_costs)
+            values.push_back(cost.*part);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2] * 1e9 / static_cast<double>(BlockCount());
+    }
+
+    std::vector<DumpCost> m_costs;
+};
 
 // ---- the stream parser alone ----
 
@@ -130,8 +186,7 @@ void InputPort(benchmark::State& state)
     winmm::VirtualInput& instrument = ports.AddInput("Bench In");
     std::vector<MIDIHDR> headers(BlockCount());
     std::vector<char> area(BlockCount() * BufferSize);
-    double seconds = 0;
-    std::size_t buffers = 0;
+    DumpCosts costs;
     for (auto _ : state) {
         state.PauseTiming();
         PortCounter counter;
@@ -148,11 +203,8 @@ void InputPort(benchmark::State& state)
         }
         midiInStart(handle);
         state.ResumeTiming();
-        const auto start = Clock::now();
-        InjectDump(instrument);
-        AwaitDelivery(state, [&] { return counter.buffers.load(std::memory_order_acquire) == BlockCount(); });
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        buffers += BlockCount();
+        costs.Add(MeasureDump(state, [&] { InjectDump(instrument); },
+                              [&] { return counter.buffers.load(std::memory_order_acquire) == BlockCount(); }));
         state.PauseTiming();
         midiInReset(handle);
         for (MIDIHDR& header : headers)
@@ -160,7 +212,7 @@ void InputPort(benchmark::State& state)
         midiInClose(handle);
         state.ResumeTiming();
     }
-    ReportPerBuffer(state, "port_ns_per_buffer", seconds, buffers);
+    costs.Report(state, "port");
 }
 BENCHMARK(InputPort)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -182,8 +234,7 @@ void InputDevice(benchmark::State& state)
     std::vector<char> area(BlockCount() * BufferSize);
     CountingReceiver receiver;
     midi::CMIDIInDevice device(&receiver);
-    double seconds = 0;
-    std::size_t buffers = 0;
+    DumpCosts costs;
     for (auto _ : state) {
         state.PauseTiming();
         receiver.buffers = 0;
@@ -192,16 +243,13 @@ void InputDevice(benchmark::State& state)
             device.SupplyBuffer(&area[i * BufferSize]);
         device.Start();
         state.ResumeTiming();
-        const auto start = Clock::now();
-        InjectDump(instrument);
-        AwaitDelivery(state, [&] { return receiver.buffers.load(std::memory_order_acquire) == BlockCount(); });
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        buffers += BlockCount();
+        costs.Add(MeasureDump(state, [&] { InjectDump(instrument); },
+                              [&] { return receiver.buffers.load(std::memory_order_acquire) == BlockCount(); }));
         state.PauseTiming();
         device.Close();
         state.ResumeTiming();
     }
-    ReportPerBuffer(state, "port_and_device_ns_per_buffer", seconds, buffers);
+    costs.Report(state, "port_and_device");
 }
 BENCHMARK(InputDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -249,32 +297,27 @@ void DialogReceive(benchmark::State& state)
 {
     CollectingDialog dialog;
     std::vector<korvane::Message> copies = DumpBlocks();
-    double seconds = 0;
-    std::size_t buffers = 0;
+    DumpCosts costs;
     for (auto _ : state) {
         state.PauseTiming();
         dialog.StartBackup();
         state.ResumeTiming();
-        const auto start = Clock::now();
-        for (korvane::Message& message : copies)
-            dialog.Dialog().ReceiveSysEx(reinterpret_cast<char*>(message.data()), static_cast<DWORD>(message.size()), 0, 0);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        buffers += BlockCount();
+        costs.Add(MeasureDump(state, [&] {
+            for (korvane::Message& message : copies)
+                dialog.Dialog().ReceiveSysEx(reinterpret_cast<char*>(message.data()), static_cast<DWORD>(message.size()), 0, 0);
+        }, [] { return true; }));
     }
     if (dialog.Collected() != BlockCount())
         state.SkipWithError("the dialog did not collect the dump");
-    ReportPerBuffer(state, "dialog_ns_per_buffer", seconds, buffers);
+    costs.Report(state, "dialog");
 }
 BENCHMARK(DialogReceive)->Unit(benchmark::kMicrosecond);
 
-// One dump through the whole path; the time from the first byte handed to the port until the
-// dialog holds the last block.
-double WholePathOnce(benchmark::State& state, CollectingDialog& dialog)
+// One dump through the whole path, from the first byte handed to the port until the dialog holds
+// the last block.
+DumpCost WholePathOnce(benchmark::State& state, CollectingDialog& dialog)
 {
-    const auto start = Clock::now();
-    InjectDump(dialog.Instrument());
-    AwaitDelivery(state, [&] { return dialog.LastBlockCollected(); });
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return MeasureDump(state, [&] { InjectDump(dialog.Instrument()); }, [&] { return dialog.LastBlockCollected(); });
 }
 
 // The same, with the looks at the dialog a millisecond apart, so that the looking adds next to
@@ -291,20 +334,18 @@ void WholePathLookingRarely(benchmark::State& state, CollectingDialog& dialog)
 void WholePath(benchmark::State& state)
 {
     CollectingDialog dialog;
-    double seconds = 0;
-    std::size_t buffers = 0;
+    DumpCosts costs;
     for (auto _ : state) {
         state.PauseTiming();
         dialog.StartBackup();
         state.ResumeTiming();
-        seconds += WholePathOnce(state, dialog);
-        buffers += BlockCount();
+        costs.Add(WholePathOnce(state, dialog));
     }
     if (dialog.Collected() != BlockCount())
         state.SkipWithError("the dialog did not collect the dump");
-    ReportPerBuffer(state, "whole_path_ns_per_buffer", seconds, buffers);
+    costs.Report(state, "whole_path", bench::Target::AtMost(WholePathTargetNs));
 }
-BENCHMARK(WholePath)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(WholePath)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Instructions of every thread between the first byte and the last block collected, read back
 // from callgrind's own dump (QS_CALLGRIND_OUT names it); only meaningful under callgrind.
@@ -323,8 +364,8 @@ double CallgrindTotal(const std::string& path)
 void WholePathInstructions(benchmark::State& state)
 {
     const char* out = std::getenv("QS_CALLGRIND_OUT");
-    if (RUNNING_ON_VALGRIND == 0 || out == nullptr) {
-        state.SkipWithError("counts instructions under callgrind only (scripts/bench runs it so)");
+    if (out == nullptr) {
+        state.SkipWithError("QS_CALLGRIND_OUT must name callgrind's output file");
         for (auto _ : state) {
         }
         return;
@@ -346,6 +387,14 @@ void WholePathInstructions(benchmark::State& state)
     }
     bench::ReportFigure(state, "instructions_per_buffer", instructions / static_cast<double>(BlockCount()));
 }
-BENCHMARK(WholePathInstructions)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Only under valgrind: elsewhere the count would be nothing.
+bool RegisterInstructionsUnderValgrind()
+{
+    if (RUNNING_ON_VALGRIND == 0)
+        return false;
+    benchmark::RegisterBenchmark("WholePathInstructions", WholePathInstructions)->Iterations(1)->Unit(benchmark::kMillisecond);
+    return true;
+}
+const bool g_instructionsRegistered = RegisterInstructionsUnderValgrind();
 
 } // namespace
