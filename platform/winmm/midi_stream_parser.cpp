@@ -2,6 +2,9 @@
 
 #include "winmm/midi_status.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace winmm {
 
 namespace {
@@ -12,7 +15,39 @@ constexpr unsigned char SysExStop = 0xF7;
 bool IsRealTime(unsigned char byte) { return byte >= 0xF8; }
 bool IsStatus(unsigned char byte) { return byte >= 0x80; }
 
+// How many data bytes (below 0x80) the bytes open with; eight at a time while none is a status.
+std::size_t DataRunLength(const unsigned char* bytes, std::size_t length)
+{
+    constexpr std::uint64_t StatusBits = 0x8080808080808080ULL;
+    std::size_t run = 0;
+    for (; run + sizeof(std::uint64_t) <= length; run += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + run, sizeof word);
+        if ((word & StatusBits) != 0)
+            break;
+    }
+    while (run < length && !IsStatus(bytes[run]))
+        ++run;
+    return run;
+}
+
 } // namespace
+
+void MidiStreamParser::Feed(const unsigned char* bytes, std::size_t length, MidiStreamEvents& events)
+{
+    std::size_t next = 0;
+    while (next < length) {
+        if (m_inSysEx) {
+            const std::size_t run = DataRunLength(bytes + next, length - next);
+            if (run > 0) {
+                events.SysExBytes(bytes + next, run);
+                next += run;
+                continue;
+            }
+        }
+        Feed(bytes[next++], events);
+    }
+}
 
 void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
 {
@@ -22,12 +57,12 @@ void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
     }
     if (m_inSysEx) {
         if (!IsStatus(byte)) {
-            events.SysExByte(byte);
+            events.SysExBytes(&byte, 1);
             return;
         }
         if (byte == SysExStop) {
             m_inSysEx = false;
-            events.SysExByte(byte);
+            events.SysExBytes(&byte, 1);
             events.SysExEnd();
             return;
         }
@@ -60,7 +95,7 @@ void MidiStreamParser::StartStatus(unsigned char status, MidiStreamEvents& event
     if (status == SysExStart) {
         m_inSysEx = true;
         events.SysExBegin();
-        events.SysExByte(status);
+        events.SysExBytes(&status, 1);
         return;
     }
     const int dataBytes = DataBytesAfterStatus(status);
