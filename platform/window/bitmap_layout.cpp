@@ -32,6 +32,7 @@ std::optional<BitmapLayout> ReadBitmapLayout(const std::vector<unsigned char>& f
     layout.height = static_cast<std::int32_t>(ReadLittleEndian(file, 22, 4));
     layout.bitsPerPixel = static_cast<int>(ReadLittleEndian(file, 28, 2));
     layout.pixelOffset = ReadLittleEndian(file, 10, 4);
+    layout.coloursUsed = ReadLittleEndian(file, 46, 4);
     // INT_MIN has no magnitude as an int.
     if (layout.width <= 0 || layout.height == 0 || layout.height == INT_MIN || layout.bitsPerPixel <= 0)
         return std::nullopt;

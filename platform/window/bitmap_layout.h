@@ -17,6 +17,7 @@ struct BitmapLayout {
     std::size_t pixelOffset = 0;
     std::size_t stride = 0; // bytes a row, padded to 4
     std::size_t rows = 0;   // the magnitude of height; rows * stride bytes from pixelOffset are in the file
+    std::size_t coloursUsed = 0; // palette entries the header names; 0: as many as the depth allows
 };
 
 // Nullopt when the bytes are no uncompressed BMP file or its pixels do not fit in it.

@@ -2,7 +2,7 @@
 #include "dialog_fixture.h"
 
 #include "midi/MIDIExceptions.h"
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // what the instrument sends, the tool's output port feeds the instrument. Ports are listed in this
 // order: input 0 and output 0 are the instrument's, then the spare ports a test may switch to.
 
-#include "support/simulated_korvane.h"
+#include "simulator/simulated_korvane.h"
 #include "winmm/virtual_driver.h"
 
 #include <atomic>
@@ -25,6 +25,7 @@ public:
     winmm::VirtualPorts ports;
     winmm::VirtualInput& toolInput;   // the instrument's MIDI out, plugged into the tool
     winmm::VirtualOutput& toolOutput; // the tool's MIDI out, plugged into the instrument
+    winmm::VirtualOutput* spareOutput = nullptr; // with spare ports: what reached the spare output
     // Timing clocks the instrument has put on its cable so far (written on its transmitter thread).
     std::atomic<int> clocksSent{0};
     korvane::SimulatedKorvane instrument;

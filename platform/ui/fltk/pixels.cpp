@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
 
-std::uint32_t Read(const std::vector<unsigned char>& bytes, std::size_t offset, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | bytes[offset + static_cast<std::size_t>(i)];
-    return value;
-}
-
 } // namespace
 
 std::optional<PixelImage> DecodeBitmap(const std::vector<unsigned char>& file)
@@ -36,7 +28,7 @@ std::optional<PixelImage> DecodeBitmap(const std::vector<unsigned char>& file)
     const std::size_t paletteOffset = FileHeaderSize + layout->infoHeaderSize;
     std::size_t paletteSize = 0;
     if (bits <= 8) {
-        paletteSize = Read(file, 46, 4);
+        paletteSize = layout->coloursUsed;
         if (paletteSize == 0 || paletteSize > (std::size_t{1} << bits))
             paletteSize = std::size_t{1} << bits;
         if (paletteOffset + paletteSize * 4 > pixelOffset)
