@@ -44,6 +44,7 @@ configure_and_build() {
         shift
     done
     [ $# -gt 0 ] && shift # the "--": what follows are the targets (all of them when none)
-    cmake -S "$repo_root" -B "$dir" "${configure[@]}" >/dev/null
-    cmake --build "$dir" -j"$jobs" ${1+--target "$@"}
+    # Explicit returns: callers run this inside "|| status=1", where errexit does not apply.
+    cmake -S "$repo_root" -B "$dir" "${configure[@]}" >/dev/null || return 1
+    cmake --build "$dir" -j"$jobs" ${1+--target "$@"} || return 1
 }
