@@ -20,9 +20,9 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Packages every build needs (RtMidi brings the ALSA and JACK development files with it; FLTK 1.3
-# and a sans-serif font make the desktop window).
-build_packages=(cmake g++ make pkg-config librtmidi-dev libfltk1.3-dev fonts-dejavu-core)
+# Packages every build needs (RtMidi for the ALSA sequencer, which brings ALSA's development files;
+# libjack for the jack driver; FLTK 1.3 and a sans-serif font make the desktop window).
+build_packages=(cmake g++ make pkg-config librtmidi-dev libjack-jackd2-dev libfltk1.3-dev fonts-dejavu-core)
 # jackd2: the JACK server whose dummy driver carries the tests' MIDI between processes; a virtual
 # X server, X input and screenshots for the tests of the real window.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2 xvfb xdotool imagemagick)
