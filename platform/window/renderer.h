@@ -19,8 +19,16 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace window {
+
+// What a renderer of the tests throws from ProcessPendingInput or WaitForInput to end the whole run
+// (a missed deadline, a box its user cannot answer). It is no std::exception, so no handler of the
+// code under test takes it; the test's own runner does.
+struct RunAborted {
+    std::string reason;
+};
 
 // What changed about a window.
 enum class Change {
@@ -67,8 +75,8 @@ public:
     virtual void WaitCursorChanged(bool shown) = 0;
 
     // UI thread, from every PeekMessageA and GetMessage: hand the user's pending actions to
-    // user_input.h. Never blocks and never dispatches. May throw to abort the whole run (the headless
-    // renderer does when a test misses a deadline); the window services stay consistent when it does.
+    // user_input.h. Never blocks and never dispatches. May throw RunAborted to end the whole run (the
+    // tests' renderers do when a test misses a deadline); the window services stay consistent when it does.
     virtual void ProcessPendingInput() = 0;
     // UI thread, from GetMessage when no message waits: block until Wake is called, the user acts,
     // or the time-out passes (nullopt: no time-out, the next timer is too far or there is none).

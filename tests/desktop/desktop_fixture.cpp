@@ -4,7 +4,19 @@
 
 #include <FL/Fl_Widget.H>
 
+#include <stdexcept>
+
 namespace desktop {
+
+std::optional<std::string> DesktopTest::RunScript(const std::function<void()>& body)
+{
+    try {
+        ui->Run(body);
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return std::nullopt;
+}
 
 std::optional<XWindow> DesktopTest::XWindowOf(HWND topLevel) const
 {
@@ -20,7 +32,7 @@ ScreenRect DesktopTest::OnScreen(HWND handle) const
     if (!view)
         return {};
     HWND top = view->parent != nullptr ? view->parent : handle;
-    fltk_ui::TopLevelWindow* window = const_cast<ScriptedDesktop&>(*ui).Screen().WindowOf(top);
+    fltk_ui::TopLevelWindow* window = m_screen->WindowOf(top);
     if (window == nullptr)
         return {};
     if (view->parent == nullptr)
@@ -31,7 +43,7 @@ ScreenRect DesktopTest::OnScreen(HWND handle) const
 
 std::optional<std::pair<int, int>> DesktopTest::WidgetCentre(HWND topLevel, const std::string& label) const
 {
-    fltk_ui::TopLevelWindow* window = const_cast<ScriptedDesktop&>(*ui).Screen().WindowOf(topLevel);
+    fltk_ui::TopLevelWindow* window = m_screen->WindowOf(topLevel);
     if (window == nullptr)
         return std::nullopt;
     for (int i = 0; i < window->children(); ++i) {

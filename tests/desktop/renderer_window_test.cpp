@@ -184,7 +184,7 @@ TEST_F(RendererWindow, TheWindowHasTheTemplatesSizeAndAnXClickReachesTheButtonsH
     EXPECT_GE(units.y, 12);
     EXPECT_LE(units.y, 15);
     EnableWindow(Item(IDOK), FALSE);
-    Expect(ui->Run([&] {
+    Expect(RunScript([&] {
         ui->Then("the dialog is on the screen", [&] { return Mapped(); }, [&] {
             desktop::XWindow shown = *XWindowOf(dialog);
             EXPECT_EQ(shown.rect.width, 200 * units.x / 4);
@@ -193,7 +193,7 @@ TEST_F(RendererWindow, TheWindowHasTheTemplatesSizeAndAnXClickReachesTheButtonsH
             Click(Item(IDOK));
             Click(Item(PressId));
         });
-        ui->PumpUntil(dialog, [&] { return HasCommand(PressId, BN_CLICKED); }, 10s, "the click on Press");
+        ui->PumpUntil([&] { return HasCommand(PressId, BN_CLICKED); }, 10s, "the click on Press", dialog);
     }));
     EXPECT_FALSE(HasCommand(IDOK, BN_CLICKED));
 }
@@ -204,14 +204,14 @@ TEST_F(RendererWindow, PickingFromTheOpenListReportsTheChoice)
     for (const char* text : {"Port A", "Port B", "Port C"})
         SendMessageA(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
     int rowHeight = ui->DialogBaseUnits().y + 3;
-    Expect(ui->Run([&] {
+    Expect(RunScript([&] {
         ui->Then("the dialog is on the screen", [&] { return Mapped(); }, [&] { Click(combo); });
         ui->Then("the list is open", [] { return Fl::grab() != nullptr; }, [&] {
             ScreenRect box = OnScreen(combo);
             int closedHeight = ui->DialogBaseUnits().y + 8;
             EXPECT_TRUE(desktop::ClickAt(box.x + 20, box.y + closedHeight + 1 + rowHeight + rowHeight / 2));
         });
-        ui->PumpUntil(dialog, [&] { return HasCommand(ComboId, CBN_SELCHANGE); }, 10s, "the pick in the list");
+        ui->PumpUntil([&] { return HasCommand(ComboId, CBN_SELCHANGE); }, 10s, "the pick in the list", dialog);
     }));
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
 }
@@ -221,15 +221,15 @@ TEST_F(RendererWindow, TheProgressBarIsDrawnAgainOnlyWhenItsPositionMoves)
     HWND progress = Item(ProgressId);
     SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
     SendMessageA(progress, PBM_SETPOS, 300, 0);
-    fltk_ui::TopLevelWindow* shown = ui->Screen().WindowOf(dialog);
+    fltk_ui::TopLevelWindow* shown = Desktop().WindowOf(dialog);
     ASSERT_NE(shown, nullptr);
     Fl_Progress* found = nullptr;
     for (int i = 0; i < shown->children() && found == nullptr; ++i)
         found = dynamic_cast<Fl_Progress*>(shown->child(i));
     ASSERT_NE(found, nullptr);
     Fl_Widget& bar = *found;
-    Expect(ui->Run([&] {
-        ui->PumpUntil(dialog, [&] { return Mapped() && shown->damage() == 0; }, 10s, "the dialog drawn");
+    Expect(RunScript([&] {
+        ui->PumpUntil([&] { return Mapped() && shown->damage() == 0; }, 10s, "the dialog drawn", dialog);
     }));
     // A loop that sets the same position on every pass, as the backup does.
     for (int pass = 0; pass < 3; ++pass)
@@ -246,7 +246,7 @@ TEST_F(RendererWindow, TheProgressBarIsDrawnAgainOnlyWhenItsPositionMoves)
 TEST_F(RendererWindow, KeysGoToTheDialogAndTheWindowNeverClosesItself)
 {
     SetFocus(Item(IDOK));
-    Expect(ui->Run([&] {
+    Expect(RunScript([&] {
         ui->Then("the dialog is on the screen", [&] { return Mapped(); }, [&] {
             PointIntoDialog();
             EXPECT_TRUE(desktop::PressKeys("Tab"));
@@ -259,7 +259,7 @@ TEST_F(RendererWindow, KeysGoToTheDialogAndTheWindowNeverClosesItself)
             EXPECT_TRUE(Mapped());
             EXPECT_TRUE(desktop::PressKeys("alt+F4"));
         });
-        ui->PumpUntil(dialog, [&] { return !record.systemCommands.empty(); }, 10s, "Alt+F4");
+        ui->PumpUntil([&] { return !record.systemCommands.empty(); }, 10s, "Alt+F4", dialog);
     }));
     EXPECT_EQ(record.systemCommands.front() & 0xFFF0, SC_CLOSE);
 }
@@ -272,7 +272,7 @@ TEST_F(RendererWindow, TheSystemMenuOpensOnTheBackgroundAndChoosesItsItem)
     AppendMenuA(menu, MF_STRING, AboutCommand, "&About Desktop Test...");
     int rowHeight = ui->DialogBaseUnits().y + 3;
     int menuX = 0, menuY = 0;
-    Expect(ui->Run([&] {
+    Expect(RunScript([&] {
         ui->Then("the dialog is on the screen", [&] { return Mapped(); }, [&] {
             ScreenRect rect = OnScreen(dialog);
             menuX = rect.x + rect.width - 30;
@@ -285,7 +285,7 @@ TEST_F(RendererWindow, TheSystemMenuOpensOnTheBackgroundAndChoosesItsItem)
             EXPECT_GT(desktop::DistinctColours(menuArea), 2);
             EXPECT_TRUE(desktop::ClickAt(menuX + 10, menuY + 1 + 2 * rowHeight + rowHeight / 2));
         });
-        ui->PumpUntil(dialog, [&] { return !record.systemCommands.empty(); }, 10s, "the About item");
+        ui->PumpUntil([&] { return !record.systemCommands.empty(); }, 10s, "the About item", dialog);
     }));
     EXPECT_EQ(record.systemCommands.front(), AboutCommand);
 }
@@ -294,7 +294,7 @@ TEST_F(RendererWindow, AMessageBoxIsAWindowOfTheSameLoop)
 {
     SetTimer(dialog, 7, 100, nullptr);
     std::thread poster;
-    Expect(ui->Run([&] {
+    Expect(RunScript([&] {
         ui->Then("the dialog is on the screen", [&] { return Mapped(); }, [&] { PostMessageA(dialog, OpenBoxMessage, 0, 0); });
         ui->Then("the box is on the screen", [&] { return TopLevelOfKind(window::WindowKind::MessageBox) != nullptr; }, [&] {
             poster = std::thread([&] { PostMessageA(dialog, FromThreadMessage, 0, 0); });
@@ -315,7 +315,7 @@ TEST_F(RendererWindow, AMessageBoxIsAWindowOfTheSameLoop)
             ASSERT_TRUE(yes);
             EXPECT_TRUE(desktop::ClickAt(yes->first, yes->second));
         });
-        ui->PumpUntil(dialog, [&] { return record.boxAnswer.has_value(); }, 10s, "the box's answer");
+        ui->PumpUntil([&] { return record.boxAnswer.has_value(); }, 10s, "the box's answer", dialog);
     }));
     if (poster.joinable())
         poster.join();
@@ -328,7 +328,7 @@ TEST_F(RendererWindow, TheFileChooserAddsTheExtensionAndAsksBeforeReplacing)
     record.saveFolder = std::filesystem::temp_directory_path() / ("qs_desktop_" + std::to_string(::getpid()));
     std::filesystem::create_directories(record.saveFolder);
     std::ofstream(record.saveFolder / "old.kv512bak") << "kept";
-    Expect(ui->Run([&] {
+    Expect(RunScript([&] {
         ui->Then("the dialog is on the screen", [&] { return Mapped(); }, [&] { PostMessageA(dialog, OpenSaveMessage, 0, 0); });
         ui->Then("the chooser is on the screen", [&] { return TopLevelOfKind(window::WindowKind::FileDialog) != nullptr; }, [&] {
             desktop::XWindow shown = *XWindowOf(TopLevelOfKind(window::WindowKind::FileDialog));
@@ -353,7 +353,7 @@ TEST_F(RendererWindow, TheFileChooserAddsTheExtensionAndAsksBeforeReplacing)
             EXPECT_FALSE(desktop::Screenshot("file_chooser_replace_question", shown.rect).empty());
             EXPECT_TRUE(desktop::PressKeys("y"));
         });
-        ui->PumpUntil(dialog, [&] { return record.saveAnswered; }, 10s, "the chooser's answer");
+        ui->PumpUntil([&] { return record.saveAnswered; }, 10s, "the chooser's answer", dialog);
     }));
     EXPECT_EQ(record.savePath, (record.saveFolder / "old.kv512bak").string());
     std::filesystem::remove_all(record.saveFolder);

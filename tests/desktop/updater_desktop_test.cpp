@@ -192,7 +192,7 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
                  EXPECT_TRUE(desktop::MovePointer(shown->rect.x + shown->rect.width - 5, shown->rect.y + 5));
                  EXPECT_TRUE(desktop::PressKeys("alt+F4"));
              }, 20s);
-    auto failure = ui->Run([] { mfc::RunApplication(); });
+    auto failure = RunScript([] { mfc::RunApplication(); });
     ASSERT_FALSE(failure) << *failure;
 
     EXPECT_EQ(rig.instrument.FirmwareReceived(), image);

@@ -22,11 +22,11 @@ TEST_F(UpdaterTemplateOnScreen, HasItsCaptionSizePictureIconsAndStatusLine)
     HWND about = CreateDialogFromTemplate(&UpdaterResources(), IDD_ABOUTBOX, nullptr, PlainProc, 0);
     ASSERT_NE(about, nullptr);
     ShowWindow(about, SW_SHOW);
-    auto aboutFailure = ui->Run([&] {
-        ui->PumpUntil(about, [&] {
+    auto aboutFailure = RunScript([&] {
+        ui->PumpUntil([&] {
             auto shown = desktop::FindXWindow("About Quellin Studio");
             return shown && desktop::IsDrawn(shown->rect);
-        }, 10s, "the About box drawn on the screen");
+        }, 10s, "the About box drawn on the screen", about);
     });
     ASSERT_FALSE(aboutFailure) << *aboutFailure;
     DestroyWindow(about);
@@ -35,11 +35,11 @@ TEST_F(UpdaterTemplateOnScreen, HasItsCaptionSizePictureIconsAndStatusLine)
     ASSERT_NE(dialog, nullptr);
     window::BaseUnits units = ui->DialogBaseUnits();
     std::optional<desktop::XWindow> shown;
-    auto failure = ui->Run([&] {
-        ui->PumpUntil(dialog, [&] {
+    auto failure = RunScript([&] {
+        ui->PumpUntil([&] {
             shown = desktop::FindXWindow("Quellin Studio");
             return shown && desktop::IsDrawn(OnScreen(GetDlgItem(dialog, IDC_PICTURE)));
-        }, 10s, "the dialog drawn on the screen");
+        }, 10s, "the dialog drawn on the screen", dialog);
     });
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(shown->rect.width, 395 * units.x / 4);

@@ -73,12 +73,12 @@ TEST_F(WindowState, TheIconsSetOnTheWindowBecomeItsXIcons)
     SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     std::set<long> sizes;
-    auto failure = ui->Run([&] {
-        ui->PumpUntil(dialog, [&] {
+    auto failure = RunScript([&] {
+        ui->PumpUntil([&] {
             auto shown = XWindowOf(dialog);
             sizes = shown ? IconSizesOf(shown->id) : std::set<long>{};
             return !sizes.empty();
-        }, 10s, "the window's icons on the X server");
+        }, 10s, "the window's icons on the X server", dialog);
     });
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(sizes, (std::set<long>{16, 24, 32, 48, 64, 256}));
@@ -87,16 +87,16 @@ TEST_F(WindowState, TheIconsSetOnTheWindowBecomeItsXIcons)
 TEST_F(WindowState, AWindowTheDesktopUnmapsIsIconicUntilItIsMappedAgain)
 {
     std::optional<desktop::XWindow> shown;
-    auto failure = ui->Run([&] {
+    auto failure = RunScript([&] {
         // Drawn: every request of the window's showing has reached the X server before the unmap.
-        ui->PumpUntil(dialog, [&] { return (shown = XWindowOf(dialog)) && desktop::IsDrawn(shown->rect); }, 10s,
-                      "the dialog drawn on the screen");
+        ui->PumpUntil([&] { return (shown = XWindowOf(dialog)) && desktop::IsDrawn(shown->rect); }, 10s,
+                      "the dialog drawn on the screen", dialog);
         EXPECT_FALSE(IsIconic(dialog));
         // What a window manager does to a window it minimises.
         EXPECT_TRUE(desktop::RunX({"xdotool", "windowunmap", "--sync", std::to_string(shown->id)}));
-        ui->PumpUntil(dialog, [&] { return IsIconic(dialog) != FALSE; }, 10s, "the dialog iconic");
+        ui->PumpUntil([&] { return IsIconic(dialog) != FALSE; }, 10s, "the dialog iconic", dialog);
         EXPECT_TRUE(desktop::RunX({"xdotool", "windowmap", "--sync", std::to_string(shown->id)}));
-        ui->PumpUntil(dialog, [&] { return IsIconic(dialog) == FALSE; }, 10s, "the dialog restored");
+        ui->PumpUntil([&] { return IsIconic(dialog) == FALSE; }, 10s, "the dialog restored", dialog);
     });
     EXPECT_FALSE(failure) << *failure;
 }

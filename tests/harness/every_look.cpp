@@ -5,7 +5,7 @@
 
 namespace harness {
 
-void EveryLook(headless::HeadlessRenderer& ui, std::string description, std::function<bool()> onLook)
+void EveryLook(harness::ScriptedHeadless& ui, std::string description, std::function<bool()> onLook)
 {
     // A step runs as soon as its condition holds, and the steps after it are tested within the same
     // look; a condition that lets the first test pass by makes each step wait for the next look.

@@ -4,7 +4,7 @@
 // moving a manual clock, feeding input, recording what the controls show. Runs on the UI thread,
 // inside the code's own loops.
 
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 
 #include <functional>
 #include <string>
@@ -14,6 +14,6 @@ namespace harness {
 // Queues a step that runs `onLook` once at every look, from the look after this call on, until it
 // returns false. Steps are taken in order, so queue it last; `onLook` may queue the steps that follow
 // before it returns false. Like any step action it acts as the user and must not pump messages.
-void EveryLook(headless::HeadlessRenderer& ui, std::string description, std::function<bool()> onLook);
+void EveryLook(harness::ScriptedHeadless& ui, std::string description, std::function<bool()> onLook);
 
 } // namespace harness

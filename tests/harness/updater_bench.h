@@ -3,7 +3,7 @@
 // an application object named like the executable, and helpers to read the main dialog.
 
 #include "app/KVFwUpdateApp.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 
 #include <filesystem>
 #include <string>
@@ -39,7 +39,7 @@ public:
     ~UpdaterBench();
 
     SettingsSandbox settings;
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     CKVFwUpdateApp app;
 
     // The running main dialog, or null.

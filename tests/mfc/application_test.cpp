@@ -6,7 +6,7 @@
 #include "mfc/wait_cursor.h"
 #include "mfc/win_app.h"
 #include "res/resource.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/gdiplus.h"
 #include "window/message_loop.h"
 #include "window/painting.h"
@@ -42,7 +42,7 @@ TEST(Application, WithoutAnApplicationObjectThereIsNothingToRun) { EXPECT_EQ(mfc
 
 class Framework : public ::testing::Test {
 protected:
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestModule resources;
     CWinApp application{"Quellin Test"};
     test::CRoutingDlg dialog;

@@ -1,6 +1,6 @@
 #include "test_dialogs.h"
 
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/message_loop.h"
 #include "window/window_functions.h"
 
@@ -14,7 +14,7 @@ class MessageMap : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dialog.Create(test::RoutingDialogId)); }
 
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestModule resources;
     test::CRoutingDlg dialog;
 };

@@ -2,7 +2,7 @@
 
 #include "mfc/win_app.h"
 #include "res/resource.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/message_loop.h"
 #include "window/window_view.h"
 
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 class ModalDialog : public ::testing::Test {
 protected:
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestModule resources;
     CWinApp application{"mfc_tests"};
     test::CRoutingDlg dialog;

@@ -1,5 +1,5 @@
 #include "app/sysex_file.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/message_ids.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ protected:
         ui.Run([&] { WriteSysExFile(path.c_str(), messages); });
     }
 
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     fs::path folder;
 };
 

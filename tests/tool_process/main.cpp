@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const std::string backupFile = argv[1];
     winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
     harness::UpdaterBench bench;
-    headless::HeadlessRenderer& ui = bench.ui;
+    auto& ui = bench.ui;
     auto found = [&] { return bench.MainDialog() != nullptr && bench.Status().rfind("Found Korvane:", 0) == 0; };
 
     ui.Then("the dialog lists the simulator's ports",

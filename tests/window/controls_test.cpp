@@ -1,7 +1,7 @@
 #include "test_window.h"
 
 #include "mfc/controls.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/message_ids.h"
 #include "window/user_input.h"
 
@@ -18,7 +18,7 @@ protected:
         ASSERT_TRUE(progress.SubclassDlgItem(test::ProgressId, &dialogObject));
     }
 
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     std::vector<std::pair<int, WORD>> commands;
     test::TestWindow dialog{[this](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_COMMAND)

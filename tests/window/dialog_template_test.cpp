@@ -1,6 +1,6 @@
 #include "res/resource.h"
 #include "res/updater_resources.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/common_controls.h"
 #include "window/dialogs.h"
 #include "window/message_ids.h"
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override { DestroyWindow(dialog); }
 
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     HWND dialog = nullptr;
 };
 
@@ -147,7 +147,7 @@ TEST(UpdaterResources, EveryIdLoads)
 
 TEST(AboutTemplate, HasTheIconTheVersionAndAnOkButton)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     HWND about = window::CreateDialogFromTemplate(&UpdaterResources(), IDD_ABOUTBOX, nullptr, DefDlgProcA, 0);
     ASSERT_NE(about, nullptr);
     window::WindowView view = ui.View(about);

@@ -1,6 +1,6 @@
 #include "test_window.h"
 
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/file_dialog.h"
 #include "window/message_box.h"
 #include "window/message_ids.h"
@@ -29,7 +29,7 @@ std::string FailureOf(const std::function<void()>& run)
 
 TEST(HeadlessScript, AMissedStepDeadlineEndsTheModalRunWithTheReason)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestWindow owner;
     ui.Then("a condition that never holds", [] { return false; }, [] {}, 100ms);
     auto started = std::chrono::steady_clock::now();
@@ -42,7 +42,7 @@ TEST(HeadlessScript, AMissedStepDeadlineEndsTheModalRunWithTheReason)
 
 TEST(HeadlessScript, AnUnansweredBoxEndsTheRunOnceTheScriptIsUsedUp)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     ui.SetIdleLimit(100ms);
     std::string failure = FailureOf([&] { ui.Run([&] { MessageBoxA(nullptr, "nobody answers", "Test", MB_OK); }); });
     EXPECT_THAT(failure, HasSubstr("used up"));
@@ -50,14 +50,14 @@ TEST(HeadlessScript, AnUnansweredBoxEndsTheRunOnceTheScriptIsUsedUp)
 
 TEST(HeadlessScript, ARunThatEndsBeforeItsStepsFails)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     ui.Then("never reached", [] { return false; }, [] {});
     EXPECT_THAT(FailureOf([&] { ui.Run([] {}); }), HasSubstr("never reached"));
 }
 
 TEST(HeadlessScript, PumpUntilFailsWithItsDescriptionWhenTheTimeIsUp)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     EXPECT_THAT(FailureOf([&] { ui.PumpUntil([] { return false; }, 50ms, "the impossible"); }), HasSubstr("the impossible"));
     bool posted = false;
     test::TestWindow receiver([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -71,7 +71,7 @@ TEST(HeadlessScript, PumpUntilFailsWithItsDescriptionWhenTheTimeIsUp)
 
 TEST(HeadlessAnswers, QueuedAnswersGoToTheNextBoxesInOrder)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     ui.QueueMessageBoxAnswer(IDNO);
     ui.QueueMessageBoxAnswer(IDOK);
     int first = 0;
@@ -89,14 +89,14 @@ TEST(HeadlessAnswers, QueuedAnswersGoToTheNextBoxesInOrder)
 
 TEST(HeadlessAnswers, AQueuedButtonTheBoxLacksFailsTheRun)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     ui.QueueMessageBoxAnswer(IDYES);
     EXPECT_THAT(FailureOf([&] { ui.Run([] { MessageBoxA(nullptr, "only OK", "Test", MB_OK); }); }), HasSubstr("has no button 6"));
 }
 
 TEST(HeadlessAnswers, FileDialogsAreRecordedAndAnsweredWithAPathOrCancelled)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     ui.QueueFileDialogAnswer("/tmp/chosen.kv512bak");
     ui.QueueFileDialogAnswer(std::nullopt);
     char file[260] = "*.kv512bak";

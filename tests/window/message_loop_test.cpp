@@ -2,7 +2,7 @@
 
 #include "kernel/tick_clock.h"
 #include "mfc/win_thread.h"
-#include "ui/headless/headless_renderer.h"
+#include "script/scripted_headless.h"
 #include "window/message_box.h"
 #include "window/message_ids.h"
 #include "window/message_loop.h"
@@ -50,7 +50,7 @@ TEST(MessageLoop, PostsFromAnotherThreadArriveInOrderAndWakeTheWaitingLoop)
 
 TEST(MessageLoop, PeekMessageNeverWaitsAndLeavesWhatItOnlyLooksAt)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestWindow target;
     SetTimer(target.handle(), WatchdogTimer, 10000, nullptr);
     ui.PumpWaiting();  // the first paint of the new window
@@ -68,7 +68,7 @@ TEST(MessageLoop, PeekMessageNeverWaitsAndLeavesWhatItOnlyLooksAt)
 
 TEST(MessageLoop, DrainingUntilEmptyAlsoDrainsWhatIsPostedDuringDispatch)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     std::vector<WPARAM> handled;
     test::TestWindow target([&](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
         if (message != Numbered)
@@ -87,7 +87,7 @@ TEST(MessageLoop, DrainingUntilEmptyAlsoDrainsWhatIsPostedDuringDispatch)
 
 TEST(MessageLoop, AMessageForAWindowThatIsGoneIsLost)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     int handled = 0;
     auto target = std::make_unique<test::TestWindow>([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == Numbered)
@@ -105,7 +105,7 @@ TEST(MessageLoop, AMessageForAWindowThatIsGoneIsLost)
 // Timers count on GetTickCount, so a manual clock decides when they are due.
 class Timers : public ::testing::Test {
 protected:
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestWindow target;
 
     // The ids of the WM_TIMER messages that are waiting now, taken off the queue.
@@ -161,7 +161,7 @@ TEST_F(Timers, EndWithTheirWindow)
 
 TEST(NestedLoops, AMessageBoxKeepsDispatchingPostsAndTimersToEveryWindow)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     int ticksWhileBoxOpen = 0;
     bool postHandledInsideBox = false;
     bool ownerDisabledWhileOpen = false;
@@ -196,7 +196,7 @@ TEST(NestedLoops, AMessageBoxKeepsDispatchingPostsAndTimersToEveryWindow)
 
 TEST(NestedLoops, BoxesInsideBoxesEndInnermostFirstAndGiveTheOwnerBack)
 {
-    headless::HeadlessRenderer ui;
+    harness::ScriptedHeadless ui;
     test::TestWindow owner([&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == Numbered)
             MessageBoxA(window, "inner", "Test", MB_OK);

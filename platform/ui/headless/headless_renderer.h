@@ -1,17 +1,10 @@
 #pragma once
 // The headless renderer: draws nothing and lets a test be the user. It reads the state of every
 // window, acts as a user would (click, pick, close, press a key, choose from the system menu,
-// minimise), answers message boxes and file dialogs, and records what was shown.
-//
-// A test drives the code under test in one of two ways, both on the test's own (UI) thread:
-//   - it builds a dialog without a modal run (CDialog::Create) and calls PumpUntil between actions;
-//   - it gives a script of steps (Then) and runs the whole application inside Run; each step waits,
-//     from inside whatever loop runs (modal dialog, message box, file dialog, a waiting loop of the
-//     code), until its condition holds and then acts.
-// Every wait has a deadline. A missed one ends the run: a ScriptFailure is thrown through the code
-// under test (it is no std::exception, so no handler there takes it) and Run or PumpUntil turns it
-// into a std::runtime_error that fails the test with the reason. With the script used up, a run may
-// go on for at most the idle limit before it is ended the same way, so a forgotten answer never hangs.
+// minimise), answers message boxes and file dialogs, and records what was shown. Waiting, steps and
+// deadlines are the tests' script engine's, installed over this renderer; this renderer never
+// dispatches. A queued answer that cannot be given (the box has no such button) ends the run with
+// window::RunAborted.
 //
 // UI thread only, except Wake. Install one at a time, before any window exists; not for production.
 
@@ -21,7 +14,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,11 +22,6 @@
 namespace headless {
 
 using namespace std::chrono_literals;
-
-// Thrown through the code under test when a wait of the test misses its deadline.
-struct ScriptFailure {
-    std::string reason;
-};
 
 struct MessageBoxRecord {
     std::string text;
@@ -56,10 +43,8 @@ struct IconDrawing {
     HICON icon = nullptr;
 };
 
-class HeadlessRenderer final : public window::Renderer {
+class HeadlessRenderer : public window::Renderer {
 public:
-    static constexpr std::chrono::milliseconds DefaultStepTimeout = 5s;
-
     // Installs itself as the renderer of the process; the destructor puts back the one before.
     HeadlessRenderer();
     ~HeadlessRenderer() override;
@@ -109,24 +94,6 @@ public:
     void QueueMessageBoxAnswer(int button);
     void QueueFileDialogAnswer(std::optional<std::string> path);
 
-    // --- Waiting.
-    // Adds a step: once the steps before it are done, wait until `condition` holds (tested at every
-    // look at the queue, so keep it cheap), then run `action`, which acts as the user and must not
-    // pump messages itself. The timeout counts from when the step's turn comes.
-    void Then(std::string description, std::function<bool()> condition, std::function<void()> action,
-              std::chrono::milliseconds timeout = DefaultStepTimeout);
-    bool ScriptDone() const { return m_steps.empty(); }
-    // Dispatches messages (through the message pump, key filters included) until `condition` holds;
-    // steps of the script run meanwhile. Throws std::runtime_error when `timeout` passes first.
-    void PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& description);
-    // Dispatches what is waiting now, without waiting for more.
-    void PumpWaiting();
-    // Runs `body` (the whole application, for example). Throws std::runtime_error when a deadline was
-    // missed, or when `body` returned while steps were left.
-    void Run(const std::function<void()>& body);
-    // How long a run may go on once the script is used up (10 s unless set).
-    void SetIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
-
     // --- window::Renderer.
     window::BaseUnits DialogBaseUnits() const override { return {}; }
     void WindowCreated(HWND topLevel) override;
@@ -139,21 +106,6 @@ public:
     void Wake() override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    struct Step {
-        std::string description;
-        std::function<bool()> condition;
-        std::function<void()> action;
-        std::chrono::milliseconds timeout;
-        std::optional<Clock::time_point> deadline;
-    };
-
-    struct PumpDeadline {
-        std::string description;
-        Clock::time_point deadline;
-    };
-
     struct History {
         HWND window;
         std::vector<WORD> pictures;
@@ -161,11 +113,7 @@ private:
         std::vector<std::string> texts;
     };
 
-    [[noreturn]] void Fail(std::string reason);
     void AnswerQueued();
-    void RunDueSteps();
-    void CheckDeadlines();
-    bool HasWaits() const { return !m_steps.empty() || !m_pumpDeadlines.empty(); }
     const History* FindHistory(HWND window) const;
     void RecordAnswerOf(HWND box, int button);
 
@@ -174,14 +122,6 @@ private:
     std::mutex m_wakeMutex;
     std::condition_variable m_woken;
     bool m_wakePending = false;
-
-    std::deque<Step> m_steps;
-    std::vector<PumpDeadline> m_pumpDeadlines;
-    std::chrono::milliseconds m_idleLimit = 10s;
-    // Since when the script has been used up while loops kept looking; reset by every call of the test.
-    std::optional<Clock::time_point> m_idleSince;
-    bool m_inAction = false;
-    std::optional<std::string> m_failure;
 
     std::deque<int> m_boxAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;

@@ -1,18 +1,15 @@
-#include "ui/headless/headless_renderer.h"
+#include "script/script.h"
 
 #include "mfc/win_thread.h"
+#include "window/dialogs.h"
 #include "window/message_loop.h"
-#include "window/message_ids.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace headless {
+namespace harness {
 
 namespace {
-
-// How often a waiting loop looks again while a condition of the test may come true.
-constexpr std::chrono::milliseconds PollInterval = 2ms;
 
 long long Milliseconds(std::chrono::steady_clock::duration duration)
 {
@@ -34,44 +31,28 @@ private:
 
 } // namespace
 
-void HeadlessRenderer::Fail(std::string reason)
+Script::Script(window::Renderer& screen, std::chrono::milliseconds poll) : m_screen(screen), m_poll(poll)
+{
+    m_previous = window::SetRenderer(this);
+}
+
+Script::~Script() { window::SetRenderer(m_previous); }
+
+void Script::Fail(std::string reason)
 {
     m_failure = reason;
     m_steps.clear();
-    throw ScriptFailure{std::move(reason)};
+    throw window::RunAborted{std::move(reason)};
 }
 
-void HeadlessRenderer::Then(std::string description, std::function<bool()> condition, std::function<void()> action,
-                            std::chrono::milliseconds timeout)
+void Script::Then(std::string description, std::function<bool()> condition, std::function<void()> action,
+                  std::chrono::milliseconds timeout)
 {
     m_idleSince.reset();
     m_steps.push_back(Step{std::move(description), std::move(condition), std::move(action), timeout, std::nullopt});
 }
 
-void HeadlessRenderer::AnswerQueued()
-{
-    for (const auto& [box, index] : m_openBoxes) {
-        if (m_boxAnswers.empty())
-            break;
-        if (m_messageBoxes[index].answer != 0)
-            continue;
-        int button = m_boxAnswers.front();
-        m_boxAnswers.pop_front();
-        if (!AnswerMessageBox(button))
-            Fail("the message box \"" + m_messageBoxes[index].text + "\" has no button " + std::to_string(button) + " to press");
-    }
-    for (const auto& [dialog, index] : m_openFileDialogs) {
-        if (m_fileAnswers.empty())
-            break;
-        if (m_fileDialogs[index].answered)
-            continue;
-        std::optional<std::string> answer = m_fileAnswers.front();
-        m_fileAnswers.pop_front();
-        AnswerFileDialog(std::move(answer));
-    }
-}
-
-void HeadlessRenderer::RunDueSteps()
+void Script::RunDueSteps()
 {
     while (!m_steps.empty()) {
         Step& step = m_steps.front();
@@ -89,16 +70,20 @@ void HeadlessRenderer::RunDueSteps()
         m_steps.pop_front();
         m_inAction = true;
         try {
-            done.action();
+            if (done.action)
+                done.action();
         } catch (const std::exception& error) {
             m_inAction = false;
             Fail("the action of step \"" + done.description + "\" threw: " + error.what());
+        } catch (...) {
+            m_inAction = false;
+            throw;
         }
         m_inAction = false;
     }
 }
 
-void HeadlessRenderer::CheckDeadlines()
+void Script::CheckDeadlines()
 {
     auto now = Clock::now();
     if (!m_steps.empty() && m_steps.front().deadline && now > *m_steps.front().deadline)
@@ -119,76 +104,85 @@ void HeadlessRenderer::CheckDeadlines()
              " ms (an unanswered box, or a last step that is missing?)");
 }
 
-void HeadlessRenderer::ProcessPendingInput()
+void Script::ProcessPendingInput()
 {
     if (m_failure)
-        throw ScriptFailure{*m_failure};
+        throw window::RunAborted{*m_failure};
+    try {
+        m_screen.ProcessPendingInput();
+    } catch (const window::RunAborted& aborted) {
+        Fail(aborted.reason);
+    }
     if (m_inAction)
         return;
-    AnswerQueued();
     RunDueSteps();
     CheckDeadlines();
 }
 
-void HeadlessRenderer::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
+void Script::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
 {
     if (m_failure)
-        throw ScriptFailure{*m_failure};
+        throw window::RunAborted{*m_failure};
     CheckDeadlines();
-    auto wait = timeout.value_or(std::chrono::milliseconds::max());
-    if (HasWaits() || !m_boxAnswers.empty() || !m_fileAnswers.empty())
-        wait = std::min(wait, PollInterval);
+    std::optional<std::chrono::milliseconds> wait = timeout;
+    const auto bound = [&wait](std::chrono::milliseconds limit) { wait = wait ? std::min(*wait, limit) : limit; };
+    if (HasWaits())
+        bound(m_poll);
     else if (m_idleSince)
-        wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*m_idleSince + m_idleLimit - Clock::now()) + 1ms);
-    wait = std::max(wait, 0ms);
-    std::unique_lock lock(m_wakeMutex);
-    m_woken.wait_for(lock, wait, [this] { return m_wakePending; });
-    m_wakePending = false;
+        bound(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*m_idleSince + m_idleLimit - Clock::now()) + 1ms,
+                       0ms));
+    try {
+        m_screen.WaitForInput(wait);
+    } catch (const window::RunAborted& aborted) {
+        Fail(aborted.reason);
+    }
 }
 
-void HeadlessRenderer::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-                                 const std::string& description)
+void Script::Unless(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const window::RunAborted& aborted) {
+        m_failure.reset();
+        throw std::runtime_error(aborted.reason);
+    }
+}
+
+void Script::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                       const std::string& description, HWND keyDialog)
 {
     m_idleSince.reset();
     m_pumpDeadlines.push_back(PumpDeadline{description, Clock::now() + timeout});
     PopOnExit pop(m_pumpDeadlines);
-    try {
+    Unless([&] {
         while (!condition()) {
             MSG message;
-            if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
+            if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+                WaitForInput(m_poll);
+            } else if (keyDialog == nullptr) {
                 AfxGetThread()->PumpMessage();
-            else
-                WaitForInput(PollInterval);
+            } else if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && !IsDialogMessageA(keyDialog, &message)) {
+                DispatchMessageA(&message);
+            }
         }
-    } catch (const ScriptFailure& failure) {
-        m_failure.reset();
-        throw std::runtime_error(failure.reason);
-    }
+    });
     m_idleSince.reset();
 }
 
-void HeadlessRenderer::PumpWaiting()
+void Script::PumpWaiting()
 {
-    try {
+    Unless([] {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
             AfxGetThread()->PumpMessage();
-    } catch (const ScriptFailure& failure) {
-        m_failure.reset();
-        throw std::runtime_error(failure.reason);
-    }
+    });
     m_idleSince.reset();
 }
 
-void HeadlessRenderer::Run(const std::function<void()>& body)
+void Script::Run(const std::function<void()>& body)
 {
     m_idleSince.reset();
-    try {
-        body();
-    } catch (const ScriptFailure& failure) {
-        m_failure.reset();
-        throw std::runtime_error(failure.reason);
-    }
+    Unless(body);
     if (!m_steps.empty()) {
         std::string next = m_steps.front().description;
         m_steps.clear();
@@ -196,4 +190,4 @@ void HeadlessRenderer::Run(const std::function<void()>& body)
     }
 }
 
-} // namespace headless
+} // namespace harness
