@@ -38,6 +38,8 @@
 class CKVFwUpdateDlg : public CDialog, public midi::CMIDIReceiver {
 public:
     enum { IDD = IDD_UPDATER_DIALOG };
+    // The device id of a port list with no port chosen.
+    static constexpr int NoPort = -1;
     // The numbered blocks of a whole memory dump: 7 banks of 32.
     static constexpr std::size_t DumpBlockCount = 224;
 
@@ -103,7 +105,7 @@ protected:
     // Members in construction order; see the comment at the top for who may touch what.
     kernel::CriticalSection m_dataLock; // guards m_backupMessages, m_dumpBlocksSeen, m_deviceInfo, m_statusBytes
     HICON m_hIcon = nullptr;
-    int m_outPort = -1;
+    int m_outPort = NoPort;
     int m_inPort; // set by FillPortLists before anything reads it
     SysExMessageList m_backupMessages;
     // The numbered blocks 0 to 223 accepted so far: a backup is whole only with every one of them.

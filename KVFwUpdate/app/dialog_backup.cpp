@@ -1,6 +1,7 @@
 // Backup: ask the instrument for its memory dump, collect it, and save it when it is complete.
 #include "app/KVFwUpdateDlg.h"
 
+#include "app/backup_file.h"
 #include "app/send_sysex.h"
 #include "app/sysex_file.h"
 #include "kernel/tick_clock.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr DWORD SilenceLimitMs = 2000;
 constexpr DWORD ResendIntervalMs = 100;
-constexpr const char* BackupFilter = "KV512 Backup Files (*.kv512bak)|*.kv512bak|";
 
 } // namespace
 
@@ -65,8 +65,8 @@ void CKVFwUpdateDlg::OnBnClickedBackup()
         backup = m_backupMessages;
     }
     if (whole) {
-        CFileDialog saveDialog(FALSE, "kv512bak", "*.kv512bak", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, BackupFilter,
-                               nullptr, 0, TRUE);
+        CFileDialog saveDialog(FALSE, BackupExtension, BackupInitialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                               BackupFilter, nullptr, 0, TRUE);
         PumpWaitingMessages();
         if (saveDialog.DoModal() == IDOK)
             WriteSysExFile(saveDialog.GetPathName(), backup);

@@ -25,11 +25,11 @@ void PumpWaitingMessages()
 
 void CKVFwUpdateDlg::OnBnClickedOk()
 {
-    if (m_outPort == -1) {
+    if (m_outPort == NoPort) {
         AfxMessageBox("ERROR: No Midi OUTPUT Device Selected", MB_OK, 0);
         return;
     }
-    if (m_inPort == -1) {
+    if (m_inPort == NoPort) {
         AfxMessageBox("ERROR: No Midi INPUT Device Selected", MB_OK, 0);
         return;
     }

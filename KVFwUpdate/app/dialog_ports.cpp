@@ -9,14 +9,13 @@ namespace {
 constexpr const char* SettingsSection = "Midi";
 constexpr const char* OutPortEntry = "outPort";
 constexpr const char* InPortEntry = "inPort";
-constexpr int NoPort = -1;
 
 // The chosen position when there is one; else the first listed device, or nothing at all.
 void SelectPort(CComboBox& list, int chosenPosition, int firstListedId, int& port)
 {
     if (chosenPosition != -1) {
         list.SetCurSel(chosenPosition);
-    } else if (firstListedId != -1) {
+    } else if (firstListedId != CKVFwUpdateDlg::NoPort) {
         list.SetCurSel(0);
         port = firstListedId;
     }
@@ -33,7 +32,7 @@ void CKVFwUpdateDlg::FillPortLists()
     m_inPort = AfxGetApp()->GetProfileInt(SettingsSection, InPortEntry, NoPort);
 
     int nextPosition = 0;
-    int firstListedId = -1;
+    int firstListedId = NoPort;
     int chosenPosition = -1;
     for (UINT id = 0; id < outputs; ++id) {
         MIDIOUTCAPSA caps{};
@@ -42,7 +41,7 @@ void CKVFwUpdateDlg::FillPortLists()
             throw midi::CMIDIOutException(result);
         if (caps.wTechnology != MOD_MIDIPORT)
             continue;
-        if (firstListedId == -1)
+        if (firstListedId == NoPort)
             firstListedId = static_cast<int>(id);
         m_outCombo.InsertString(nextPosition, caps.szPname);
         m_outCombo.SetItemData(nextPosition, id);
@@ -53,14 +52,14 @@ void CKVFwUpdateDlg::FillPortLists()
     SelectPort(m_outCombo, chosenPosition, firstListedId, m_outPort);
 
     const UINT inputs = midiInGetNumDevs();
-    firstListedId = -1;
+    firstListedId = NoPort;
     chosenPosition = -1;
     for (UINT id = 0; id < inputs; ++id) {
         MIDIINCAPSA caps{};
         const MMRESULT result = midiInGetDevCapsA(id, &caps, sizeof caps);
         if (result != MMSYSERR_NOERROR)
             throw midi::CMIDIInException(result);
-        if (firstListedId == -1)
+        if (firstListedId == NoPort)
             firstListedId = static_cast<int>(id);
         m_inCombo.InsertString(static_cast<int>(id), caps.szPname);
         m_inCombo.SetItemData(static_cast<int>(id), id);

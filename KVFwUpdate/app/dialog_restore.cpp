@@ -2,6 +2,7 @@
 #include "app/KVFwUpdateDlg.h"
 
 #include "app/dump_message.h"
+#include "app/backup_file.h"
 #include "app/progress.h"
 #include "app/send_sysex.h"
 #include "app/sysex_file.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr DWORD PauseAfterMessageMs = 100;
 constexpr unsigned char WriteHeldBit = 0x40;
-constexpr const char* BackupFilter = "KV512 Backup Files (*.kv512bak)|*.kv512bak|";
 
 bool ReportsWriteHeld(const std::vector<unsigned char>& status)
 {
@@ -26,8 +26,8 @@ bool ReportsWriteHeld(const std::vector<unsigned char>& status)
 
 void CKVFwUpdateDlg::OnBnClickedRestore()
 {
-    CFileDialog openDialog(TRUE, "kv512bak", "*.kv512bak", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, BackupFilter,
-                           nullptr, 0, TRUE);
+    CFileDialog openDialog(TRUE, BackupExtension, BackupInitialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           BackupFilter, nullptr, 0, TRUE);
     if (openDialog.DoModal() != IDOK)
         return;
     const std::string path = openDialog.GetPathName().str();

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Every request's payload opens with FF FF FF FF (the broadcast address).
-constexpr std::uint32_t AnyInstrument = 0xFFFFFFFF;
-
 void AppendLittleEndian(SysExData& data, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)

@@ -11,7 +11,6 @@
 
 // F0, the manufacturer id 00 03 4E, then 01: the opening of every message to and from the instrument.
 inline constexpr std::array<unsigned char, 5> DeviceSysExHeader{0xF0, 0x00, 0x03, 0x4E, 0x01};
-inline constexpr unsigned char SysExEnd = 0xF7;
 // Where the command byte and the packed payload begin in a device message.
 inline constexpr std::size_t DeviceCommandOffset = 5;
 inline constexpr std::size_t DevicePayloadOffset = 6;
@@ -25,6 +24,9 @@ inline constexpr unsigned char CmdDumpBlock = 0x14;
 
 inline constexpr unsigned char ParamDump = 0x01;
 inline constexpr unsigned char ParamStatus = 0x40;
+
+// FF FF FF FF: the address that opens every request's payload, and the second id of an identity reply.
+inline constexpr std::uint32_t AnyInstrument = 0xFFFFFFFF;
 
 // Unpacked payload bytes of a message.
 using SysExData = std::vector<unsigned char>;

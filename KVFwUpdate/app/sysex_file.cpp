@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr unsigned char SysExStart = 0xF0;
-constexpr unsigned char SysExEnd = 0xF7;
-
 void ShowWriteError(const std::string& path)
 {
     std::string text = "ERROR: unable to write file \"" + path + "\"";

@@ -9,23 +9,16 @@ namespace harness {
 
 class DialogUnderTest : public CKVFwUpdateDlg {
 public:
-    using CKVFwUpdateDlg::AcceptDumpBlock;
     using CKVFwUpdateDlg::OnBnClickedBackup;
     using CKVFwUpdateDlg::OnBnClickedCancel;
     using CKVFwUpdateDlg::OnBnClickedContinue;
     using CKVFwUpdateDlg::OnBnClickedOk;
     using CKVFwUpdateDlg::OnBnClickedRestore;
-    using CKVFwUpdateDlg::OnCbnSelchangeMidiIn;
-    using CKVFwUpdateDlg::OnCbnSelchangeMidiOut;
     using CKVFwUpdateDlg::OnDeviceEvent;
-    using CKVFwUpdateDlg::OnDeviceReply;
-    using CKVFwUpdateDlg::OnDeviceSysEx;
     using CKVFwUpdateDlg::OnTimer;
-    using CKVFwUpdateDlg::ReadPortSelection;
     using CKVFwUpdateDlg::ReopenMidiPorts;
     using CKVFwUpdateDlg::SetState;
     using CKVFwUpdateDlg::ShowPicture;
-    using CKVFwUpdateDlg::StoreDeviceInfo;
 
     using CKVFwUpdateDlg::m_backupMessages;
     using CKVFwUpdateDlg::m_dataLock;
