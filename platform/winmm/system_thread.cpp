@@ -46,7 +46,7 @@ void SystemThread::Run()
         std::function<void()> task = std::move(m_tasks.front());
         m_tasks.pop_front();
         lock.unlock();
-        task();
+        RunCallback(task);
         task = nullptr;
         lock.lock();
         ++m_done;
