@@ -122,3 +122,12 @@ int ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
     }
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
 }
+
+void ChildProcess::Kill()
+{
+    if (m_exited)
+        return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &m_status, 0);
+    m_exited = true;
+}

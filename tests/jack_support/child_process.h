@@ -25,6 +25,8 @@ public:
     std::string ReadUntil(const std::string& terminator, std::chrono::milliseconds timeout);
     // The exit status once it has ended by itself within the time-out; -1 otherwise.
     int WaitForExit(std::chrono::milliseconds timeout);
+    // Ends it at once (SIGKILL), as a crash or a pulled plug would, and waits for its end.
+    void Kill();
 
 private:
     pid_t m_pid = -1;

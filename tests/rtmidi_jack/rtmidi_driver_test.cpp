@@ -3,6 +3,7 @@
 #include "api_recorder.h"
 #include "jack_peer.h"
 #include "jack_server.h"
+#include "simulator_process.h"
 
 #include "winmm/midi_api.h"
 #include "winmm/rtmidi_driver.h"
@@ -82,12 +83,14 @@ struct OutputMessage {
     Bytes bytes;
     MIDIHDR header{};
     explicit OutputMessage(Bytes message) : bytes(std::move(message)) {}
-    void Send(HMIDIOUT handle)
+    void Send(HMIDIOUT handle) { ASSERT_EQ(HandOver(handle), MMSYSERR_NOERROR); }
+    // Prepares the header and hands it over: midiOutLongMsg's result.
+    MMRESULT HandOver(HMIDIOUT handle)
     {
         header.lpData = reinterpret_cast<LPSTR>(bytes.data());
         header.dwBufferLength = static_cast<DWORD>(bytes.size());
-        ASSERT_EQ(midiOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
-        ASSERT_EQ(midiOutLongMsg(handle, &header, sizeof header), MMSYSERR_NOERROR);
+        const MMRESULT prepared = midiOutPrepareHeader(handle, &header, sizeof header);
+        return prepared != MMSYSERR_NOERROR ? prepared : midiOutLongMsg(handle, &header, sizeof header);
     }
 };
 
@@ -370,10 +373,13 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
     char text[128] = {};
     EXPECT_EQ(midiOutGetErrorTextA(result, text, sizeof text), MMSYSERR_NOERROR);
     EXPECT_STREQ(text, "The driver of this MIDI device is not available.");
-    // A long message is lost but still comes back, and nothing hangs.
+    // A long message is lost but still comes back, nothing hangs, and the next one is refused
+    // with the error.
     OutputMessage lost(SysEx(100, 2));
     lost.Send(out);
     EXPECT_EQ(sent.WaitFor({MOM_DONE}, 1, Patience).size(), 1u);
+    OutputMessage refused(SysEx(100, 3));
+    EXPECT_EQ(refused.HandOver(out), MMSYSERR_NODRIVER);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInReset(in), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
@@ -391,6 +397,29 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInReset(in), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(RtMidiDriverOnJack, WhenThePeersProgramEndsMidStreamTheNextLongMessageIsRefused)
+{
+    auto simulator = std::make_unique<SimulatorProcess>();
+    const std::optional<UINT> id = CountOutputsFor("Korvane KV512 In:MIDI");
+    ASSERT_TRUE(id);
+    ApiRecorder sent;
+    HMIDIOUT out = OpenOutput(*id, sent);
+
+    // Firmware-sized messages at DIN pace (96 ms each); the program is killed after the first.
+    std::vector<std::unique_ptr<OutputMessage>> messages;
+    MMRESULT result = MMSYSERR_NOERROR;
+    for (unsigned char n = 0; n < 40 && result == MMSYSERR_NOERROR; ++n) {
+        if (n == 1)
+            simulator->Kill();
+        result = messages.emplace_back(std::make_unique<OutputMessage>(SysEx(300, n)))->HandOver(out);
+    }
+    EXPECT_EQ(result, MMSYSERR_NODRIVER);
+    // Refused long before the end, not after every message had come back as done.
+    EXPECT_LT(messages.size(), 10u);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(sent.WaitFor({MOM_DONE}, messages.size(), 0ms).size(), messages.size() - 1);
 }
 
 } // namespace
