@@ -6,6 +6,7 @@
 #include "res/updater_resources.h"
 #include "ui/fltk/desktop_run.h"
 #include "window/resources.h"
+#include "winmm/rtmidi_api_choice.h"
 #include "winmm/rtmidi_driver.h"
 
 #include <cstdio>
@@ -16,7 +17,11 @@ CKVFwUpdateApp theApp;
 int main()
 {
     window::SetApplicationModule(&UpdaterResources());
-    winmm::SetCurrentDriver(&winmm::RtMidiDriver::Instance());
+    winmm::RtMidiDriver& midi = winmm::RtMidiDriver::Instance();
+    winmm::SetCurrentDriver(&midi);
+    // The window opens all the same, with empty lists.
+    if (!midi.Answers())
+        std::fprintf(stderr, "QuellinStudio: %s\n", winmm::CurrentNoMidiSystemText().c_str());
     std::string error;
     int result = fltk_ui::RunOnDesktop(mfc::RunApplication, error);
     if (!error.empty())
