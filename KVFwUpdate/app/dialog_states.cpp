@@ -60,6 +60,7 @@ LRESULT CKVFwUpdateDlg::SetState(WPARAM state, LPARAM)
         enable(IDOK, true);
         showContinue(false);
         m_lastClockTick.store(0);
+        RefillPortLists();
         ReadPortSelection();
         ReopenMidiPorts();
         break;

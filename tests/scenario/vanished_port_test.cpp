@@ -1,6 +1,7 @@
-// The instrument's ports vanish in the middle of a command (switched off or unplugged, as an
-// instrument with its own USB port does): the messages that could not go out are reported as the
-// port's error, never as a finished install, backup or restore.
+// The instrument's ports vanish (switched off or unplugged, as an instrument with its own USB port
+// does): in the middle of a command the messages that could not go out are reported as the port's
+// error, never as a finished install, backup or restore; while found, the tool waits without a
+// choice in its lists and finds the instrument again once its ports are back.
 #include "command_scenario.h"
 
 #include "harness/every_look.h"
@@ -23,12 +24,6 @@ std::vector<std::string> BoxTexts(const CommandScenario& s)
     return texts;
 }
 
-void Unplug(harness::InstrumentRig& rig)
-{
-    rig.ports.Remove(rig.toolInput);
-    rig.ports.Remove(rig.toolOutput);
-}
-
 // At every look until a box opens (or 30 s pass): unplugs once `due` holds, and notes whether the
 // dialog showed `text` after that. The box must then be the port's error.
 void UnplugWhen(CommandScenario& s, std::function<bool()> due, const std::string& text, bool& shownAfter)
@@ -37,7 +32,7 @@ void UnplugWhen(CommandScenario& s, std::function<bool()> due, const std::string
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     harness::EveryLook(s.bench.ui, "the ports vanish", [&s, due, text, &shownAfter, unplugged, deadline] {
         if (!*unplugged && due()) {
-            Unplug(s.rig);
+            s.rig.Unplug();
             *unplugged = true;
         }
         if (*unplugged && s.StatusIs(text))
@@ -84,7 +79,7 @@ TEST(VanishedPort, ABackupWhoseRequestCannotGoOutShowsItsErrorAndOffersNoSave)
     CommandScenario s;
     s.rig.instrument.PowerOn();
     s.WhenFound([&] {
-        Unplug(s.rig);
+        s.rig.Unplug();
         s.bench.ui.Click(s.Dialog(), IDC_BACKUP);
     });
     s.AnswerBox(VanishedPortError, IDOK);
@@ -116,6 +111,29 @@ TEST(VanishedPort, ARestoreIntoAVanishedPortShowsItsErrorInsteadOfComplete)
 
     EXPECT_EQ(BoxTexts(s), std::vector<std::string>{VanishedPortError});
     EXPECT_LT(s.ReceivedWithCommand(korvane::DumpBlockCommand).size(), Count);
+}
+
+int Selection(const CommandScenario& s, int list) { return s.bench.ui.Control(s.Dialog(), list).selection; }
+
+TEST(VanishedPort, UnpluggedWhileFoundTheToolWaitsWithNoChoiceAndFindsTheInstrumentOnceItsPortsAreBack)
+{
+    CommandScenario s(true);
+    s.rig.instrument.PowerOn();
+    s.WhenFound([&] { s.rig.Unplug(); });
+    s.Then("not found, neither list showing a choice",
+           [&] { return s.StatusIs(NotFoundText) && Selection(s, IDC_MIDI_IN) == -1 && Selection(s, IDC_MIDI_OUT) == -1; },
+           [&] { s.rig.PlugIn(); });
+    // Back behind the spare ports, so at other ids than before.
+    s.Then("found again", [&] { return s.FoundAndFree(); }, [&] {
+        EXPECT_EQ(Selection(s, IDC_MIDI_IN), 1);
+        EXPECT_EQ(Selection(s, IDC_MIDI_OUT), 1);
+        s.bench.ui.Close(s.Dialog());
+    });
+    s.Run();
+
+    EXPECT_TRUE(BoxTexts(s).empty());
+    EXPECT_EQ(s.bench.settings.SavedInPort(), 1);
+    EXPECT_EQ(s.bench.settings.SavedOutPort(), 1);
 }
 
 } // namespace
