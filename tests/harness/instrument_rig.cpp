@@ -15,7 +15,7 @@ InstrumentRig::InstrumentRig(bool withSparePorts)
     Connect(toolOutput);
     if (withSparePorts) {
         ports.AddInput(SparePortName);
-        ports.AddOutput(SparePortName);
+        spareOutput = &ports.AddOutput(SparePortName);
     }
 }
 

@@ -31,6 +31,7 @@ public:
     winmm::VirtualPorts ports;
     winmm::VirtualInput& toolInput;   // the instrument's MIDI out, plugged into the tool (first plug)
     winmm::VirtualOutput& toolOutput; // the tool's MIDI out, plugged into the instrument (first plug)
+    winmm::VirtualOutput* spareOutput = nullptr; // with spare ports: what reached the spare output
     // Timing clocks the instrument has put on its cable so far (written on its transmitter thread).
     std::atomic<int> clocksSent{0};
 
