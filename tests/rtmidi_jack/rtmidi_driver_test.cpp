@@ -45,8 +45,7 @@ MIDIOUTCAPSA OutputCaps(UINT id)
     return caps;
 }
 
-// Counts the ports, as the tool does, and gives the id of the one with that name.
-std::optional<UINT> CountInputsFor(const std::string& name)
+std::optional<UINT> InputNamed(const std::string& name)
 {
     const UINT count = midiInGetNumDevs();
     for (UINT id = 0; id < count; ++id)
@@ -55,13 +54,50 @@ std::optional<UINT> CountInputsFor(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<UINT> CountOutputsFor(const std::string& name)
+std::optional<UINT> OutputNamed(const std::string& name)
 {
     const UINT count = midiOutGetNumDevs();
     for (UINT id = 0; id < count; ++id)
         if (OutputCaps(id).szPname == name)
             return id;
     return std::nullopt;
+}
+
+// Counts the ports, as the tool does, until the one with that name is listed, and gives its id.
+// jackd lists another program's new port at once; PipeWire's JACK a little later.
+std::optional<UINT> CountInputsFor(const std::string& name)
+{
+    std::optional<UINT> id;
+    RetryUntil([&] { id = InputNamed(name); }, [&] { return id.has_value(); }, 5s);
+    return id;
+}
+
+std::optional<UINT> CountOutputsFor(const std::string& name)
+{
+    std::optional<UINT> id;
+    RetryUntil([&] { id = OutputNamed(name); }, [&] { return id.has_value(); }, 5s);
+    return id;
+}
+
+// Whether the server lists a port of that name now, asked through a client of the test's own, so
+// that the driver's ids stay those of its last count.
+bool ListedOnServer(const std::string& name)
+{
+    auto lists = [&name](RtMidi& lister) {
+        for (unsigned port = 0; port < lister.getPortCount(); ++port)
+            if (lister.getPortName(port) == name)
+                return true;
+        return false;
+    };
+    RtMidiIn readable(RtMidi::UNIX_JACK, "Quellin test lister");
+    RtMidiOut writable(RtMidi::UNIX_JACK, "Quellin test lister");
+    return lists(readable) || lists(writable);
+}
+
+// Waits until the server's list agrees: jackd changes it at once, PipeWire's JACK a little later.
+bool WaitUntilListed(const std::string& name, bool listed)
+{
+    return RetryUntil([] {}, [&] { return ListedOnServer(name) == listed; }, 5s);
 }
 
 // An input buffer handed to the API.
@@ -174,6 +210,7 @@ TEST_F(RtMidiDriverOnJack, ListsOtherProgramsPortsByCountedPositionWithoutItsOwn
     // going away shifts RtMidi's numbers but not the ids.
     ASSERT_EQ(CountInputsFor(second.ToToolName()), secondIn);
     first.Vanish();
+    ASSERT_TRUE(WaitUntilListed(first.ToToolName(), false));
     HMIDIIN gone = nullptr;
     EXPECT_EQ(midiInOpen(&gone, *firstIn, ApiRecorder::InputCallback(), inputs.Instance(), CALLBACK_FUNCTION),
               MMSYSERR_BADDEVICEID);
@@ -368,6 +405,7 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
     ASSERT_TRUE(WaitUntilInputConnected(peer, heard));
 
     peer.Vanish();
+    ASSERT_TRUE(WaitUntilListed(peer.FromToolName(), false));
     const MMRESULT result = midiOutShortMsg(out, 0xFC);
     EXPECT_EQ(result, MMSYSERR_NODRIVER);
     char text[128] = {};
@@ -389,6 +427,7 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
 
     // Back under the same names: the ids counted before open them again.
     peer.Reappear();
+    ASSERT_TRUE(WaitUntilListed(peer.FromToolName(), true) && WaitUntilListed(peer.ToToolName(), true));
     out = OpenOutput(*outId, sent);
     in = OpenInput(*inId, heard);
     ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
