@@ -29,10 +29,23 @@ build_packages=(cmake g++ make pkg-config librtmidi-dev libfltk1.3-dev fonts-dej
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2 pipewire pipewire-jack wireplumber dbus-daemon
                xvfb xdotool imagemagick)
 
-# configure_and_build dir [cmake args...]
+# How many jobs the builds and CTest run at once: QS_JOBS from the environment, else one per core.
+jobs=${QS_JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "QS_JOBS must be a whole number of jobs above 0, not '$jobs'" >&2
+    exit 1
+fi
+
+# configure_and_build dir [cmake args...] [-- build targets...]
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S "$repo_root" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    local configure=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        configure+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift # the "--": what follows are the targets (all of them when none)
+    cmake -S "$repo_root" -B "$dir" "${configure[@]}" >/dev/null
+    cmake --build "$dir" -j"$jobs" ${1+--target "$@"}
 }

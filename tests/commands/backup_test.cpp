@@ -5,7 +5,7 @@
 
 #include "harness/every_look.h"
 #include "harness/message_files.h"
-#include "support/korvane_memory.h"
+#include "simulator/korvane_memory.h"
 
 #include <gtest/gtest.h>
 

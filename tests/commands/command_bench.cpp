@@ -1,9 +1,9 @@
 #include "command_bench.h"
 
-#include "support/korvane_memory.h"
+#include "simulator/korvane_memory.h"
 #include "window/common_controls.h"
 #include "window/window_functions.h"
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 #include "winmm/fault_injection.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "harness/dialog_under_test.h"
 #include "harness/updater_bench.h"
 #include "kernel/tick_clock.h"
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 #include "winmm/virtual_driver.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "command_bench.h"
 
 #include "harness/message_files.h"
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 
 #include <gtest/gtest.h>
 

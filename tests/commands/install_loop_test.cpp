@@ -3,7 +3,7 @@
 // port that does not finish sending.
 #include "command_bench.h"
 
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "harness/every_look.h"
 #include "harness/message_files.h"
-#include "support/firmware_image.h"
-#include "support/korvane_protocol.h"
+#include "simulator/firmware_image.h"
+#include "simulator/korvane_protocol.h"
 
 #include <gtest/gtest.h>
 

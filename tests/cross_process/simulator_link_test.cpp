@@ -9,8 +9,8 @@
 #include "app/protocol.h"
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIOutDevice.h"
-#include "support/korvane_memory.h"
-#include "support/korvane_wire.h"
+#include "simulator/korvane_memory.h"
+#include "simulator/korvane_wire.h"
 #include "winmm/midi_api.h"
 #include "winmm/rtmidi_driver.h"
 

@@ -9,7 +9,7 @@
 #include "harness/updater_bench.h"
 #include "res/resource.h"
 #include "res/updater_resources.h"
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 #include "window/resources.h"
 #include "window/window_functions.h"
 

@@ -4,7 +4,7 @@
 #include "dialog_fixture.h"
 #include "failing_allocation.h"
 
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 
 namespace {
 

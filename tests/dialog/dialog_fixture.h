@@ -8,7 +8,7 @@
 #include "harness/status_texts.h"
 #include "harness/updater_bench.h"
 #include "kernel/tick_clock.h"
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 #include "winmm/virtual_driver.h"
 
 #include <gtest/gtest.h>

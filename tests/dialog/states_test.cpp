@@ -1,7 +1,7 @@
 // The dialog states: each state's entry actions on the controls, and the states that nest or ask.
 #include "dialog_fixture.h"
 
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 #include "winmm/fault_injection.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // what the instrument sends, the tool's output port feeds the instrument. Ports are listed in this
 // order: input 0 and output 0 are the instrument's, then the spare ports a test may switch to.
 
-#include "support/simulated_korvane.h"
+#include "simulator/simulated_korvane.h"
 #include "winmm/virtual_driver.h"
 
 #include <atomic>

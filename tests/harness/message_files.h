@@ -2,7 +2,7 @@
 // Files of system-exclusive messages as the tests make and read them, written apart from the
 // updater's own reader and writer so that a test checks those instead of repeating them.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <filesystem>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "harness/instrument_rig.h"
 #include "harness/updater_bench.h"
 #include "res/resource.h"
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <chrono>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "harness/instrument_rig.h"
 #include "res/resource.h"
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 #include "winmm/fault_injection.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "harness/held_input_port.h"
 #include "harness/instrument_rig.h"
 #include "res/resource.h"
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 #include "winmm/fault_injection.h"
 
 #include <gtest/gtest.h>

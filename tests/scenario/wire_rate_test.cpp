@@ -5,7 +5,7 @@
 
 #include "harness/every_look.h"
 #include "harness/message_files.h"
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 #include "winmm/fault_injection.h"
 
 #include <gtest/gtest.h>

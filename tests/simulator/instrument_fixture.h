@@ -2,7 +2,7 @@
 // What the simulator tests share: a recorder of the instrument's output that tests wait on with a
 // deadline, the requests as the tool sends them, and the tool's way of reading the replies.
 
-#include "support/simulated_korvane.h"
+#include "simulator/simulated_korvane.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The simulator's terminal interface: one command a line, one reply a line, so that a person can
 // type at it and a script can drive it through a pipe. Runs on the program's main thread.
 
-#include "support/simulated_korvane.h"
+#include "simulator/simulated_korvane.h"
 
 #include <iosfwd>
 #include <string>

@@ -5,7 +5,7 @@
 // which the instrument receives. The transport is the one the tool's rtmidi driver picks (the ALSA
 // sequencer, else JACK; QS_RTMIDI_API forces one).
 
-#include "support/simulated_korvane.h"
+#include "simulator/simulated_korvane.h"
 
 #include <RtMidi.h>
 

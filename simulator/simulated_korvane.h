@@ -19,12 +19,12 @@
 // - Whatever its state, every whole message received is recorded and every MIDI Stop counted.
 // It is not a test of the tool by itself: the tests look at what it recorded.
 
-#include "support/dump_fault.h"
-#include "support/firmware_image.h"
-#include "support/korvane_memory.h"
-#include "support/korvane_protocol.h"
-#include "support/midi_stream_parser.h"
-#include "support/transmitter.h"
+#include "simulator/dump_fault.h"
+#include "simulator/firmware_image.h"
+#include "simulator/korvane_memory.h"
+#include "simulator/korvane_protocol.h"
+#include "simulator/midi_stream_parser.h"
+#include "simulator/transmitter.h"
 
 #include <chrono>
 #include <cstdint>

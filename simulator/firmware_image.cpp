@@ -1,4 +1,4 @@
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 // system-exclusive message, which is dropped. Data bytes outside a message are dropped (the tool
 // sends no running status). Not for concurrent use: the model guards it.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 namespace korvane {
 

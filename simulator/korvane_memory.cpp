@@ -1,4 +1,4 @@
-#include "support/korvane_memory.h"
+#include "simulator/korvane_memory.h"
 
 #include <algorithm>
 #include <random>

@@ -1,6 +1,6 @@
-#include "support/dump_fault.h"
+#include "simulator/dump_fault.h"
 
-#include "support/korvane_memory.h"
+#include "simulator/korvane_memory.h"
 
 #include <stdexcept>
 

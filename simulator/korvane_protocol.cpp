@@ -1,4 +1,4 @@
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_protocol.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 // construction. It keeps real time (the steady clock), whatever tick clock the tool's tests install.
 // It decides nothing about what to send: the model tells it.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #pragma once
 // What the instrument understands and says: the three requests it answers and its two replies.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "support/transmitter.h"
+#include "simulator/transmitter.h"
 
 #include <algorithm>
 

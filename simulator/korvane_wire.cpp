@@ -1,4 +1,4 @@
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <array>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // The instrument's memory in the shape its dump has: 7 banks of 32 numbered blocks, and one settings
 // record per bank that the dump carries as banks 100 to 106. Not for concurrent use: the model guards it.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <array>
 #include <cstdint>

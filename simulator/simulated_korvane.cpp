@@ -1,4 +1,4 @@
-#include "support/simulated_korvane.h"
+#include "simulator/simulated_korvane.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "support/midi_stream_parser.h"
+#include "simulator/midi_stream_parser.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ways the instrument's memory dump can go wrong on request, for the tests of the tool's backup.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@
 // that came whole: messages 0 to count - 1 in order, each naming the same count and version, and
 // nothing else in between.
 
-#include "support/korvane_wire.h"
+#include "simulator/korvane_wire.h"
 
 #include <cstdint>
 #include <optional>
