@@ -6,8 +6,8 @@
 
 #include "harness/every_look.h"
 #include "harness/message_files.h"
-#include "support/korvane_memory.h"
-#include "support/korvane_protocol.h"
+#include "simulator/korvane_memory.h"
+#include "simulator/korvane_protocol.h"
 #include "winmm/fault_injection.h"
 
 #include <gtest/gtest.h>
