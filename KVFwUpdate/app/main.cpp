@@ -7,7 +7,7 @@
 #include "ui/fltk/desktop_run.h"
 #include "window/resources.h"
 #include "winmm/rtmidi_api_choice.h"
-#include "winmm/rtmidi_driver.h"
+#include "winmm/system_driver.h"
 
 #include <cstdio>
 #include <string>
@@ -17,10 +17,9 @@ CKVFwUpdateApp theApp;
 int main()
 {
     window::SetApplicationModule(&UpdaterResources());
-    winmm::RtMidiDriver& midi = winmm::RtMidiDriver::Instance();
-    winmm::SetCurrentDriver(&midi);
+    winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
     // The window opens all the same, with empty lists.
-    if (!midi.Answers())
+    if (!winmm::SystemMidiAnswers())
         std::fprintf(stderr, "QuellinStudio: %s\n", winmm::CurrentNoMidiSystemText().c_str());
     std::string error;
     int result = fltk_ui::RunOnDesktop(mfc::RunApplication, error);

@@ -6,7 +6,7 @@
 
 #include "harness/every_look.h"
 #include "harness/message_files.h"
-#include "support/firmware_image.h"
+#include "simulator/firmware_image.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "harness/updater_bench.h"
 #include "res/resource.h"
-#include "winmm/rtmidi_driver.h"
+#include "winmm/system_driver.h"
 
 #include <iostream>
 #include <poll.h>
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string argument = argv[1]; // BACKUP_FILE or --replug
-    winmm::SetCurrentDriver(&winmm::RtMidiDriver::Instance());
+    winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
     harness::UpdaterBench bench;
     headless::HeadlessRenderer& ui = bench.ui;
     auto found = [&] { return bench.MainDialog() != nullptr && bench.Status().rfind("Found Korvane:", 0) == 0; };
