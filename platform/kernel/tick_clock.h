@@ -3,6 +3,8 @@
 
 #include "kernel/win_types.h"
 
+#include <functional>
+
 DWORD GetTickCount();
 // Sleeps for real, or advances the manual clock by that much without blocking while one is installed.
 void Sleep(DWORD milliseconds);
@@ -21,6 +23,9 @@ public:
     void Set(DWORD now);
     void Advance(DWORD milliseconds);
     DWORD Now() const;
+    // Runs `action` once, right after the next GetTickCount of this thread has taken its value:
+    // something that happens between two reads of the code under test (a clock arriving, say).
+    void AfterNextRead(std::function<void()> action);
 };
 
 // Moves the real counter so that it reads `now` at this moment; it keeps counting from there.
