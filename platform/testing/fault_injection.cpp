@@ -33,14 +33,13 @@ struct Hooks final : CallHooks {
     std::vector<CallRecord> log;
 };
 
+// Installed in the API by the first use of any hook; from then on every call passes through them.
 Hooks& TheHooks()
 {
     static Hooks hooks;
+    [[maybe_unused]] static const bool installed = (InstallCallHooks(&hooks), true);
     return hooks;
 }
-
-// Installed before main, so that the log holds every call of the program.
-const bool g_installed = (InstallCallHooks(&TheHooks()), true);
 
 } // namespace
 

@@ -2,8 +2,9 @@
 // Test hooks of the MIDI API stand-in, whatever the driver: make a call fail, hold calls until
 // released, replace the text of a result code, and read back which calls were made.
 // Tests usually reach them through winmm::VirtualPorts, which undoes them when it ends.
-// A program that uses any of them has them installed in the API (winmm/test_hooks.h) before its
-// main, so every call it makes is logged; the product links none of them.
+// The first use of any of them (VirtualPorts uses them when it starts) installs them in the API
+// (winmm/test_hooks.h); from then on every call is logged. Until then, as in the product, which
+// links none of them, a call passes through no hook.
 
 #include "winmm/midi_types.h"
 #include "winmm/test_hooks.h"
