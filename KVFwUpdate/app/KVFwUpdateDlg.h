@@ -32,11 +32,14 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <vector>
 
 class CKVFwUpdateDlg : public CDialog, public midi::CMIDIReceiver {
 public:
     enum { IDD = IDD_UPDATER_DIALOG };
+    // The numbered blocks of a whole memory dump: 7 banks of 32.
+    static constexpr std::size_t DumpBlockCount = 224;
 
     // Throws what the device constructors throw (their signalling events cannot be created).
     CKVFwUpdateDlg();
@@ -97,11 +100,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // Members in construction order; see the comment at the top for who may touch what.
-    kernel::CriticalSection m_dataLock; // guards m_backupMessages, m_deviceInfo, m_statusBytes
+    kernel::CriticalSection m_dataLock; // guards m_backupMessages, m_dumpBlocksSeen, m_deviceInfo, m_statusBytes
     HICON m_hIcon = nullptr;
     int m_outPort = -1;
     int m_inPort; // set by FillPortLists before anything reads it
     SysExMessageList m_backupMessages;
+    // The numbered blocks 0 to 223 accepted so far: a backup is whole only with every one of them.
+    // Under m_dataLock, like m_backupMessages.
+    std::bitset<DumpBlockCount> m_dumpBlocksSeen;
     std::atomic<int> m_lastDumpBlock;
     std::atomic<DWORD> m_lastDumpTick;
     std::atomic<bool> m_dumpEndSeen;
@@ -118,6 +124,7 @@ protected:
     CComboBox m_outCombo;
     CStatic m_picture;
     SysExMessageList m_firmwareMessages;
+    bool m_installRequested = false; // Continue was clicked in this StateHoldWrite (UI thread only)
     std::vector<unsigned char> m_statusBytes;
 };
 

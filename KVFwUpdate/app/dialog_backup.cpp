@@ -11,8 +11,6 @@ namespace {
 
 constexpr DWORD SilenceLimitMs = 2000;
 constexpr DWORD ResendIntervalMs = 100;
-constexpr int LastBlockNumber = 223;
-constexpr unsigned BlocksInDump = 224;
 constexpr const char* BackupFilter = "KV512 Backup Files (*.kv512bak)|*.kv512bak|";
 
 } // namespace
@@ -24,6 +22,7 @@ void CKVFwUpdateDlg::OnBnClickedBackup()
     {
         kernel::CriticalSectionLock lock(m_dataLock);
         m_backupMessages.clear();
+        m_dumpBlocksSeen.reset();
         m_lastDumpBlock.store(0);
         m_dumpEndSeen.store(false);
         request = BuildDumpRequest(m_deviceInfo.instrumentId);
@@ -51,21 +50,21 @@ void CKVFwUpdateDlg::OnBnClickedBackup()
             }
             if (m_dumpEndSeen.load())
                 break;
-            m_progress.SetPos(static_cast<int>(static_cast<unsigned>(m_lastDumpBlock.load()) * 1000u / BlocksInDump));
+            m_progress.SetPos(static_cast<int>(static_cast<unsigned>(m_lastDumpBlock.load()) * 1000u / DumpBlockCount));
             PumpWaitingMessages();
         }
     }
 
-    int lastBlock;
-    bool endSeen;
+    // Whole: every numbered block came at least once, in any order, and the end marker came. A
+    // block lost on the way (a busy MIDI driver drops events) must not pass for a whole backup.
+    bool whole;
     SysExMessageList backup;
     {
         kernel::CriticalSectionLock lock(m_dataLock);
-        lastBlock = m_lastDumpBlock.load();
-        endSeen = m_dumpEndSeen.load();
+        whole = m_dumpBlocksSeen.all() && m_dumpEndSeen.load();
         backup = m_backupMessages;
     }
-    if (lastBlock == LastBlockNumber && endSeen) {
+    if (whole) {
         CFileDialog saveDialog(FALSE, "kv512bak", "*.kv512bak", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, BackupFilter,
                                nullptr, 0, TRUE);
         PumpWaitingMessages();

@@ -70,6 +70,16 @@ void CKVFwUpdateDlg::RunInstallLoop()
         PumpWaitingMessages();
         ++index;
     }
+    // The port may still be sending the last kilobyte: a [ Write ] released before its last byte
+    // leaves the instrument with part of the image.
+    const bool everyByteSent = m_midiOut.WaitUntilSent(PumpWaitingMessages);
+    // A clock in the last pass or during the wait has aborted the install: no release step then.
+    if (m_state.load() != StateInstalling)
+        return;
+    if (!everyByteSent) {
+        PostMessage(WM_SETSTATE, StateUpdateAborted, 0);
+        return;
+    }
     m_progress.SetPos(0);
     PostMessage(WM_SETSTATE, StateReleaseWrite, 0);
 }

@@ -108,8 +108,12 @@ void CKVFwUpdateDlg::OnCbnSelchangeMidiOut()
 
 void CKVFwUpdateDlg::OnBnClickedContinue()
 {
-    if (m_state.load() == StateHoldWrite)
-        PostMessage(WM_SETSTATE, StateInstalling, 0);
+    // Clicks queued before the first is handled would each start an install, one nested in the
+    // other, sending the image twice over.
+    if (m_state.load() != StateHoldWrite || m_installRequested)
+        return;
+    m_installRequested = true;
+    PostMessage(WM_SETSTATE, StateInstalling, 0);
 }
 
 void CKVFwUpdateDlg::OnBnClickedCancel()

@@ -1,25 +1,10 @@
 // The receive path: what the input port delivers on the MIDI callback thread.
 #include "app/KVFwUpdateDlg.h"
 
+#include "app/dump_message.h"
 #include "kernel/tick_clock.h"
 
 #include <new>
-
-namespace {
-
-// Bank values of a dump message.
-constexpr int NumberedBanks = 7;
-constexpr int BlocksPerBank = 32;
-constexpr unsigned char FirstUnnumberedBank = 100;
-constexpr unsigned char LastUnnumberedBank = 106;
-constexpr unsigned char EndMarkerBank = 0x7E;
-constexpr unsigned char EndMarkerBankAlternative = 0x7F;
-
-// The shortest message that can carry a command byte and one packed group's worth of bytes.
-constexpr DWORD ShortestDeviceMessage = 7;
-constexpr std::size_t PayloadOffset = 6;
-
-} // namespace
 
 void CKVFwUpdateDlg::ReceiveShortMessage(DWORD message, DWORD, UINT)
 {
@@ -37,13 +22,13 @@ void CKVFwUpdateDlg::ReceiveSysEx(char* data, DWORD bytesRecorded, DWORD, UINT)
         SysExMessage message(bytes, bytes + bytesRecorded);
         if (!IsDeviceSysEx(message))
             return;
-        const unsigned char command = message[5];
-        const SysExData payload =
-            UnpackSysExData(static_cast<std::uint8_t>(bytesRecorded - PayloadOffset), message.data() + PayloadOffset);
+        const unsigned char command = message[DeviceCommandOffset];
+        const SysExData payload = UnpackSysExData(static_cast<std::uint8_t>(bytesRecorded - DevicePayloadOffset),
+                                                  message.data() + DevicePayloadOffset);
 
         if (m_state.load() == StateBackingUp) {
             kernel::CriticalSectionLock lock(m_dataLock);
-            // Make room first, so that a failed allocation leaves all four members as they were.
+            // Make room first, so that a failed allocation leaves the collection as it was.
             if (m_backupMessages.size() == m_backupMessages.capacity())
                 m_backupMessages.reserve(m_backupMessages.size() * 2 + 16);
             if (AcceptDumpBlock(command, payload)) {
@@ -62,18 +47,21 @@ void CKVFwUpdateDlg::OnShortMessageError(DWORD, DWORD) {}
 
 bool CKVFwUpdateDlg::AcceptDumpBlock(unsigned char command, const SysExData& payload)
 {
-    if (payload.size() < 6 || command != CmdDumpBlock)
-        return false;
-    const unsigned char bank = payload[4];
-    if (bank < NumberedBanks) {
-        m_lastDumpBlock.store(bank * BlocksPerBank + payload[5]);
+    const DumpMessagePart dump = ClassifyDumpMessage(command, payload);
+    switch (dump.part) {
+    case DumpPart::NumberedBlock:
+        // An index past its bank's 32 names no block of a whole dump.
+        if (static_cast<std::size_t>(dump.block) < DumpBlockCount)
+            m_dumpBlocksSeen.set(static_cast<std::size_t>(dump.block));
+        m_lastDumpBlock.store(dump.block);
         return true;
-    }
-    if (bank >= FirstUnnumberedBank && bank <= LastUnnumberedBank)
+    case DumpPart::BankRecord:
         return true;
-    if (bank == EndMarkerBank || bank == EndMarkerBankAlternative) {
+    case DumpPart::EndMarker:
         m_dumpEndSeen.store(true);
         return true;
+    case DumpPart::NotInDump:
+        break;
     }
     return false;
 }

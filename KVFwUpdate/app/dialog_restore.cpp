@@ -1,12 +1,15 @@
 // Restore: wait until the instrument reports [ Write ] pressed, then send the backup's messages.
 #include "app/KVFwUpdateDlg.h"
 
+#include "app/dump_message.h"
 #include "app/progress.h"
 #include "app/send_sysex.h"
 #include "app/sysex_file.h"
 #include "kernel/tick_clock.h"
 #include "mfc/file_dialog.h"
 #include "mfc/wait_cursor.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -50,16 +53,26 @@ void CKVFwUpdateDlg::OnBnClickedRestore()
 
     SetState(StateRestoring, 0);
     SysExMessageList messages;
-    // A file that holds no message would be reported restored with nothing sent.
-    if (!ReadSysExFile(path.c_str(), messages) || messages.empty()) {
+    // A file that holds no message would be reported restored with nothing sent. A backup of this
+    // tool holds the instrument's dump messages only: anything else (another maker's bank, a
+    // firmware image) must not be written into the instrument.
+    if (!ReadSysExFile(path.c_str(), messages) || messages.empty() ||
+        !std::all_of(messages.begin(), messages.end(), IsCollectableDumpMessage)) {
         AfxMessageBox("Invalid backup file.", MB_OK, 0);
         SetState(StateNotFound, 0);
         return;
     }
+    bool everyMessageSent = true;
     {
         CWaitCursor waitCursor;
         const std::size_t count = messages.size();
         for (std::size_t index = 0; index < count; ++index) {
+            // After a port change (StateNotFound) the rest would go to another device; a close is
+            // the user giving up. Either way the instrument holds only part of the backup.
+            if (m_state.load() != StateRestoring || !ContinueModal()) {
+                everyMessageSent = false;
+                break;
+            }
             SendSysEx(m_midiOut, messages[index]);
             Sleep(PauseAfterMessageMs);
             m_progress.SetPos(ProgressAfter(index, count));
@@ -67,5 +80,5 @@ void CKVFwUpdateDlg::OnBnClickedRestore()
         }
     }
     SetState(StateNotFound, 0);
-    AfxMessageBox("Restore Complete!", MB_OK, 0);
+    AfxMessageBox(everyMessageSent ? "Restore Complete!" : "ERROR: Restore incomplete.", MB_OK, 0);
 }

@@ -98,6 +98,7 @@ LRESULT CKVFwUpdateDlg::SetState(WPARAM state, LPARAM)
         showContinue(false);
         break;
     case StateHoldWrite:
+        m_installRequested = false;
         ShowPicture(IDB_HOLD_WRITE);
         statusText(HoldWriteText);
         showContinue(true);

@@ -5,12 +5,18 @@
 #include "app/sysex_message.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // F0, the manufacturer id 00 03 4E, then 01: the opening of every message to and from the instrument.
 inline constexpr std::array<unsigned char, 5> DeviceSysExHeader{0xF0, 0x00, 0x03, 0x4E, 0x01};
 inline constexpr unsigned char SysExEnd = 0xF7;
+// Where the command byte and the packed payload begin in a device message.
+inline constexpr std::size_t DeviceCommandOffset = 5;
+inline constexpr std::size_t DevicePayloadOffset = 6;
+// The shortest message that can carry a command byte and one packed group's worth of bytes.
+inline constexpr std::size_t ShortestDeviceMessage = 7;
 
 inline constexpr unsigned char CmdIdentify = 0x10;
 inline constexpr unsigned char CmdReply = 0x11;

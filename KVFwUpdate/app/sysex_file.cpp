@@ -1,5 +1,6 @@
 #include "app/sysex_file.h"
 
+#include "app/file_replacement.h"
 #include "mfc/file.h"
 #include "mfc/message_box.h"
 #include "window/message_ids.h"
@@ -9,25 +10,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
 constexpr unsigned char SysExStart = 0xF0;
 constexpr unsigned char SysExEnd = 0xF7;
-
-// A name beside the target that no file has yet, so that nothing of the user's is overwritten.
-std::string TemporaryNameFor(const std::string& path)
-{
-    std::string base = path + "." + std::to_string(::getpid()) + ".tmp";
-    std::string candidate = base;
-    for (int attempt = 1;; ++attempt) {
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
-            return candidate;
-        candidate = base + std::to_string(attempt);
-    }
-}
 
 void ShowWriteError(const std::string& path)
 {
@@ -39,26 +26,33 @@ void ShowWriteError(const std::string& path)
 
 void WriteSysExFile(LPCSTR path, const SysExMessageList& messages)
 {
-    std::string target = path;
-    std::string temporary = TemporaryNameFor(target);
+    const std::optional<FileReplacement> replacement = PlanReplacement(path);
     CFile file;
-    if (!file.Open(temporary.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        ShowWriteError(target);
+    const UINT createForWriting = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
+    if (!replacement || !file.Open(replacement->temporary.c_str(), createForWriting)) {
+        ShowWriteError(path);
         return;
     }
+    const std::string temporary = replacement->temporary.string();
+    bool replaced = false;
     try {
-        for (const SysExMessage& message : messages) {
-            if (!message.empty())
-                file.Write(message.data(), static_cast<UINT>(message.size()));
+        if (KeepTargetPermissions(*replacement)) {
+            for (const SysExMessage& message : messages) {
+                if (!message.empty())
+                    file.Write(message.data(), static_cast<UINT>(message.size()));
+            }
+            file.Flush();
+            file.Close();
+            CFile::Rename(temporary.c_str(), replacement->target.c_str());
+            replaced = true;
         }
-        file.Flush();
-        file.Close();
-        CFile::Rename(temporary.c_str(), target.c_str());
     } catch (const CFileException&) {
+    }
+    if (!replaced) {
         file.Abort();
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        ShowWriteError(target);
+        ShowWriteError(path);
     }
 }
 

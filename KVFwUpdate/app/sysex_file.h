@@ -7,7 +7,8 @@
 
 // Stores the messages in list order. The file is written beside the target under a temporary name
 // and takes the target's place only once every byte is written and on the disk, so a failure at any
-// point leaves the file that was there before untouched. A failure shows the box
+// point leaves the file that was there before untouched; a symbolic link is followed and stays, and
+// a replaced file keeps its permission bits (file_replacement.h). A failure shows the box
 // "ERROR: unable to write file "<path>"" and nothing else; the caller is told nothing.
 void WriteSysExFile(LPCSTR path, const SysExMessageList& messages);
 

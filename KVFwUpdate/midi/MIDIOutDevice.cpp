@@ -3,6 +3,7 @@
 #include "midi/MIDIExceptions.h"
 #include "winmm/midi_api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -13,13 +14,23 @@ namespace {
 constexpr std::chrono::microseconds DinByteTime{320};
 // Room for scheduling on a loaded machine, beyond the wire time of what is still to go out.
 constexpr std::chrono::milliseconds DrainMargin{1000};
+// How long WaitUntilSent leaves its caller's window unserved at most.
+constexpr std::chrono::milliseconds ServeInterval{5};
+
+std::chrono::steady_clock::time_point DrainDeadline(DWORD bytesInSystem)
+{
+    return std::chrono::steady_clock::now() + DinByteTime * static_cast<long>(bytesInSystem) + DrainMargin;
 }
+} // namespace
 
 CMIDIOutDevice::CMIDIOutDevice() : m_state(Closed)
 {
     InitializeCriticalSection(&m_stateLock);
     m_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (m_event == nullptr) {
+    m_sentEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_event == nullptr || m_sentEvent == nullptr) {
+        CloseHandle(m_event);
+        CloseHandle(m_sentEvent);
         DeleteCriticalSection(&m_stateLock);
         throw midi::CMIDIOutEventFailure();
     }
@@ -30,6 +41,7 @@ CMIDIOutDevice::~CMIDIOutDevice()
     if (m_state == Opened)
         Close();
     CloseHandle(m_event);
+    CloseHandle(m_sentEvent);
     DeleteCriticalSection(&m_stateLock);
 }
 
@@ -108,6 +120,7 @@ void CMIDIOutDevice::OutputCallback(HMIDIOUT, UINT message, DWORD_PTR instance, 
     device->m_bytesInSystem -= reinterpret_cast<const MIDIHDR*>(param1)->dwBufferLength;
     device->m_messagesInSystem -= 1;
     SetEvent(device->m_event);
+    SetEvent(device->m_sentEvent);
 }
 
 UINT CMIDIOutDevice::BufferWorker(LPVOID param)
@@ -120,6 +133,20 @@ UINT CMIDIOutDevice::BufferWorker(LPVOID param)
         device->m_queue.RetireFront();
     }
     return 0;
+}
+
+bool CMIDIOutDevice::WaitUntilSent(const std::function<void()>& whileWaiting)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = DrainDeadline(m_bytesInSystem.load());
+    while (m_state == Opened && m_messagesInSystem > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        whileWaiting();
+        WaitForSingleObject(m_sentEvent, static_cast<DWORD>(std::min(left, ServeInterval).count()) + 1);
+    }
+    return m_messagesInSystem == 0;
 }
 
 void CMIDIOutDevice::WaitUntilEverythingCameBack()
@@ -135,7 +162,7 @@ void CMIDIOutDevice::WaitUntilEverythingCameBack()
         }
         return true;
     };
-    if (waitUntil(Clock::now() + DinByteTime * static_cast<long>(m_bytesInSystem.load()) + DrainMargin))
+    if (waitUntil(DrainDeadline(m_bytesInSystem.load())))
         return;
     // A port that does not finish in that time hangs or has gone: take the messages back.
     midiOutReset(m_handle);

@@ -13,6 +13,7 @@
 #include "winmm/midi_types.h"
 
 #include <atomic>
+#include <functional>
 
 class CMIDIOutDevice {
 public:
@@ -38,6 +39,12 @@ public:
     // the caller may free its bytes at once. Nothing when closed. UI thread.
     // Throws midi::CMIDIOutMemFailure, midi::CMIDIOutException; nothing is kept then.
     void SendLongMessage(const char* bytes, DWORD length);
+    // Waits until the system reports every message handed to it put on the wire, calling
+    // `whileWaiting` between short waits so that the caller's window keeps being served. Gives up
+    // after the wire time of what is still queued and a margin (a port that hangs). True when
+    // nothing of ours is left with the system, at once when closed; false when it gave up.
+    // UI thread. Throws nothing itself; what `whileWaiting` throws passes on.
+    bool WaitUntilSent(const std::function<void()>& whileWaiting);
 
 private:
     enum State { Closed = 0, Opened = 1 };
@@ -53,11 +60,13 @@ private:
 
     HMIDIOUT m_handle = nullptr;
     HANDLE m_event = nullptr;
+    HANDLE m_sentEvent = nullptr; // signalled with every message reported sent: wakes WaitUntilSent
     midi::WorkerThread m_worker;
     midi::CMIDIBufferQueue<midi::CMIDIOutBuffer> m_queue;
     std::atomic<int> m_state;
     CRITICAL_SECTION m_stateLock;
-    // Messages handed to the system and not yet reported sent, and their bytes: what Close waits for.
+    // Messages handed to the system and not yet reported sent, and their bytes: what Close and
+    // WaitUntilSent wait for.
     std::atomic<DWORD> m_messagesInSystem{0};
     std::atomic<DWORD> m_bytesInSystem{0};
 };

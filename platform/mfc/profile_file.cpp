@@ -1,69 +1,55 @@
 #include "mfc/profile_file.h"
 
+#include "mfc/profile_text.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <strings.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace mfc {
 
 namespace {
 
-struct Entry {
-    std::string name;
-    std::string value;
+// What the settings file holds. Only a regular file is read: a FIFO, a device or a directory in
+// its place would block the start or mean nothing, so it counts as no settings at all (and is
+// never written over).
+struct StoredText {
+    bool usable = false; // a regular file read whole, or no file at all
+    std::string text;
 };
 
-struct Section {
-    std::string name;
-    std::vector<Entry> entries;
-};
-
-std::string Trim(const std::string& text)
+StoredText ReadStoredText(const std::filesystem::path& path)
 {
-    auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool SameName(const std::string& left, const std::string& right) { return strcasecmp(left.c_str(), right.c_str()) == 0; }
-
-// Lines that are neither a section nor an entry are left out.
-std::vector<Section> Parse(const std::filesystem::path& path)
-{
-    std::vector<Section> sections;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        line = Trim(line);
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            sections.push_back(Section{Trim(line.substr(1, line.size() - 2)), {}});
-            continue;
-        }
-        auto equals = line.find('=');
-        if (equals == std::string::npos || sections.empty())
-            continue;
-        sections.back().entries.push_back(Entry{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
+    StoredText stored;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        stored.usable = errno == ENOENT;
+        return stored;
     }
-    return sections;
-}
-
-std::optional<int> ParseInt(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < -2147483648LL || value > 4294967295LL)
-        return std::nullopt;
-    // Stored as a 32-bit word: 4294967295 and -1 are the same value.
-    return static_cast<int>(static_cast<std::uint32_t>(value));
+    if (!S_ISREG(status.st_mode))
+        return stored;
+    // Non-blocking, so that a FIFO put there since the look above cannot hold the open.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return stored;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        stored.usable = true;
+        char chunk[4096];
+        for (;;) {
+            ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                stored.usable = false; // a write would lose what could not be read
+            if (count <= 0)
+                break;
+            stored.text.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(descriptor);
+    return stored;
 }
 
 bool WriteAll(int descriptor, const std::string& text)
@@ -100,44 +86,18 @@ std::optional<int> ProfileFile::ReadInt(const std::string& section, const std::s
 {
     if (m_path.empty())
         return std::nullopt;
-    for (const Section& candidate : Parse(m_path)) {
-        if (!SameName(candidate.name, section))
-            continue;
-        for (const Entry& value : candidate.entries) {
-            if (SameName(value.name, entry))
-                return ParseInt(value.value);
-        }
-    }
-    return std::nullopt;
+    return ProfileText::Parse(ReadStoredText(m_path).text).ReadInt(section, entry);
 }
 
 bool ProfileFile::WriteInt(const std::string& section, const std::string& entry, int value) const
 {
     if (m_path.empty())
         return false;
-    std::vector<Section> sections = Parse(m_path);
-    Section* target = nullptr;
-    for (Section& candidate : sections) {
-        if (SameName(candidate.name, section))
-            target = &candidate;
-    }
-    if (target == nullptr)
-        target = &sections.emplace_back(Section{section, {}});
-    Entry* slot = nullptr;
-    for (Entry& candidate : target->entries) {
-        if (SameName(candidate.name, entry))
-            slot = &candidate;
-    }
-    if (slot == nullptr)
-        slot = &target->entries.emplace_back(Entry{entry, ""});
-    slot->value = std::to_string(value);
-
-    std::ostringstream text;
-    for (const Section& written : sections) {
-        text << '[' << written.name << "]\n";
-        for (const Entry& line : written.entries)
-            text << line.name << '=' << line.value << '\n';
-    }
+    StoredText stored = ReadStoredText(m_path);
+    if (!stored.usable)
+        return false;
+    ProfileText content = ProfileText::Parse(stored.text);
+    content.WriteInt(section, entry, value);
 
     std::error_code error;
     std::filesystem::create_directories(m_path.parent_path(), error);
@@ -145,7 +105,7 @@ bool ProfileFile::WriteInt(const std::string& section, const std::string& entry,
     int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
         return false;
-    bool written = WriteAll(descriptor, text.str()) && ::fsync(descriptor) == 0;
+    bool written = WriteAll(descriptor, content.Format()) && ::fsync(descriptor) == 0;
     written = ::close(descriptor) == 0 && written;
     if (!written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
         ::unlink(temporary.c_str());

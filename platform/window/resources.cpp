@@ -1,8 +1,9 @@
 #include "window/resources.h"
 
+#include "window/bitmap_layout.h"
+
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 namespace window {
@@ -10,14 +11,6 @@ namespace window {
 namespace {
 
 std::atomic<HINSTANCE> g_applicationModule{nullptr};
-
-std::uint32_t ReadLittleEndian(const std::vector<unsigned char>& bytes, std::size_t offset, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | bytes[offset + static_cast<std::size_t>(i)];
-    return value;
-}
 
 WORD ResourceNumber(LPCSTR name) { return static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)); }
 
@@ -27,19 +20,13 @@ void SetApplicationModule(HINSTANCE module) { g_applicationModule.store(module);
 
 bool ReadBitmapHeader(const std::vector<unsigned char>& file, int& width, int& height, int& bitsPerPixel)
 {
-    constexpr std::size_t FileHeaderSize = 14;
-    constexpr std::size_t InfoHeaderSize = 40;
-    if (file.size() < FileHeaderSize + InfoHeaderSize || file[0] != 'B' || file[1] != 'M')
+    std::optional<BitmapLayout> layout = ReadBitmapLayout(file);
+    if (!layout)
         return false;
-    if (ReadLittleEndian(file, 14, 4) < InfoHeaderSize || ReadLittleEndian(file, 30, 4) != 0)
-        return false;
-    width = static_cast<int>(static_cast<std::int32_t>(ReadLittleEndian(file, 18, 4)));
-    height = static_cast<int>(static_cast<std::int32_t>(ReadLittleEndian(file, 22, 4)));
-    bitsPerPixel = static_cast<int>(ReadLittleEndian(file, 28, 2));
-    std::size_t pixelOffset = ReadLittleEndian(file, 10, 4);
-    std::size_t rowBytes = ((static_cast<std::size_t>(std::abs(width)) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32) * 4;
-    return width > 0 && height != 0 && bitsPerPixel > 0 &&
-           pixelOffset + rowBytes * static_cast<std::size_t>(std::abs(height)) <= file.size();
+    width = layout->width;
+    height = layout->height;
+    bitsPerPixel = layout->bitsPerPixel;
+    return true;
 }
 
 } // namespace window

@@ -1,5 +1,6 @@
-// The Backup: its two ends, the completeness test, the re-send pacing, the progress positions
-// and the file it saves. The test plays the instrument pass by pass on a manual clock.
+// The Backup: its two ends, the completeness test (every numbered block and the end marker), a
+// second backup in the same dialog, the re-send pacing, the progress positions and the file it
+// saves. The test plays the instrument pass by pass on a manual clock.
 #include "command_bench.h"
 
 #include "harness/every_look.h"
@@ -110,6 +111,20 @@ korvane::MessageList Join(korvane::MessageList first, const korvane::MessageList
     return first;
 }
 
+// A whole dump without the numbered block `block`.
+korvane::MessageList WithoutBlock(int block)
+{
+    korvane::MessageList dump = WholeDump();
+    dump.erase(dump.begin() + block);
+    return dump;
+}
+
+korvane::MessageList Reversed(korvane::MessageList messages)
+{
+    std::reverse(messages.begin(), messages.end());
+    return messages;
+}
+
 std::vector<int> Distinct(const std::vector<int>& values)
 {
     std::vector<int> distinct;
@@ -164,10 +179,57 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompletenessCase{"WholeDump", WholeDump(), true, true},
         CompletenessCase{"BlocksMissingAndRepeated",
-                         {DumpBlock(0), DumpBlock(3), DumpBlock(3), BankRecord(2), DumpBlock(223), EndMarker()}, true, true},
+                         {DumpBlock(0), DumpBlock(3), DumpBlock(3), BankRecord(2), DumpBlock(223), EndMarker()}, false, true},
+        CompletenessCase{"Block100Missing", WithoutBlock(100), false, true},
+        CompletenessCase{"FirstBlockMissing", WithoutBlock(0), false, true},
+        CompletenessCase{"BlocksRepeated", Join(Blocks(0, 120), Join(Blocks(100, 223), {EndMarker()})), true, true},
+        CompletenessCase{"LowerBlockLast", Join(Blocks(0, 223), {DumpBlock(5), EndMarker()}), true, true},
+        CompletenessCase{"BlocksInReverseOrder", Join(Reversed(Blocks(0, 223)), {EndMarker()}), true, true},
         CompletenessCase{"EarlyEndMarker", Join(Blocks(0, 222), {EndMarker()}), false, true},
-        CompletenessCase{"LowerBlockLast", Join(Blocks(0, 223), {DumpBlock(5), EndMarker()}), false, true},
         CompletenessCase{"NoEndMarker", Join(Blocks(0, 223), {BankRecord(0), BankRecord(6)}), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SecondBackupCase {
+    const char* name;
+    Schedule second;
+    bool complete;
+};
+
+void PrintTo(const SecondBackupCase& param, std::ostream* out) { *out << param.name; }
+
+class SecondBackup : public ::testing::TestWithParam<SecondBackupCase> {};
+
+// Nothing of a first, complete backup counts toward the next one in the same dialog.
+TEST_P(SecondBackup, StartsFromAnEmptyCollection)
+{
+    const SecondBackupCase& param = GetParam();
+    CommandBench bench;
+    bench.OpenInFound();
+    const std::string firstPath = bench.File("first.kv512bak").string();
+    const std::string secondPath = bench.File("second.kv512bak").string();
+    ASSERT_TRUE(RunBackup(bench, OneAMillisecond(WholeDump()), firstPath).saveDialogShown);
+    bench.dialog.SetState(StateFound, 0);
+
+    const BackupRun run = RunBackup(bench, param.second, secondPath);
+
+    EXPECT_EQ(run.saveDialogShown, param.complete);
+    if (param.complete) {
+        korvane::MessageList expected;
+        for (const auto& [when, message] : param.second)
+            expected.push_back(message);
+        EXPECT_EQ(harness::ReadRawFile(secondPath), harness::Concatenate(expected));
+    } else {
+        EXPECT_EQ(run.boxes, std::vector<std::string>{Incomplete});
+        EXPECT_FALSE(harness::ReadRawFile(secondPath));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, SecondBackup,
+    ::testing::Values(SecondBackupCase{"NoAnswer", {}, false},
+                      SecondBackupCase{"Block100Missing", OneAMillisecond(WithoutBlock(100)), false},
+                      SecondBackupCase{"OnlyTheEndMarker", OneAMillisecond({EndMarker()}), false},
+                      SecondBackupCase{"WholeDump", OneAMillisecond(WholeDump()), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackupProgress, FollowsTheLastNumberedBlock)
@@ -182,7 +244,7 @@ TEST(BackupProgress, FollowsTheLastNumberedBlock)
 
     // The entry of StateBackingUp, the blocks, then StateNotFound's reset.
     EXPECT_EQ(Distinct(run.progress), (std::vector<int>{0, 4, 500, 995, 0}));
-    EXPECT_TRUE(run.saveDialogShown);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{Incomplete});
 }
 
 TEST(BackupSaveDialog, CancelledWritesNothingAndShowsNothing)

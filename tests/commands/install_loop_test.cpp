@@ -1,5 +1,6 @@
 // The install loop that runs on entry to StateInstalling: what goes out, the pictures and the
-// progress positions after each message, and an abort while it runs.
+// progress positions after each message, an abort while it runs, Continue clicked twice, and a
+// port that does not finish sending.
 #include "command_bench.h"
 
 #include "simulator/firmware_image.h"
@@ -64,8 +65,25 @@ INSTANTIATE_TEST_SUITE_P(Images, InstallLoop,
                                            InstallCase{4, {0, 250, 500, 750}}),
                          [](const auto& info) { return std::to_string(info.param.messages) + "Messages"; });
 
-TEST(InstallAbort, AClockAfterMessageOneOfFourSendsNothingMoreAndKeeps250)
+constexpr const char* AbortedQuestion =
+    "Please keep the [ Write ] button pressed.\n\nFirmware Update was aborted.\nTry Again?";
+
+struct AbortCase {
+    const char* name;
+    int clockAtPosition;  // the clock comes in the pumping after the send that set this position
+    std::size_t sent;
+    std::vector<int> positions;
+    int answer;
+    int stateAfter;  // what the answer posts; no StateReleaseWrite comes after it
+};
+
+void PrintTo(const AbortCase& param, std::ostream* out) { *out << param.name; }
+
+class InstallAbort : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(InstallAbort, AClockSendsNothingMoreKeepsThePositionAndNeverReachesTheRelease)
 {
+    const AbortCase& param = GetParam();
     CommandBench bench;
     bench.OpenInFound();
     bench.dialog.m_firmwareMessages = korvane::BuildFirmwareImage(4, 0x0209);
@@ -73,17 +91,61 @@ TEST(InstallAbort, AClockAfterMessageOneOfFourSendsNothingMoreAndKeeps250)
     const std::size_t sentBefore = bench.LongMessagesSent();
 
     bench.bench.ui.Then(
-        "message 1 has gone out", [&] { return bench.Progress().back() == 250; },
+        "the message has gone out", [&] { return bench.Progress().back() == param.clockAtPosition; },
         [&] { bench.dialog.OnDeviceEvent(EventClock); });
-    bench.bench.ui.QueueMessageBoxAnswer(IDNO);
+    bench.bench.ui.QueueMessageBoxAnswer(param.answer);
     bench.dialog.SetState(StateInstalling, 0);
     bench.bench.ui.PumpWaiting();
 
-    EXPECT_EQ(bench.LongMessagesSent() - sentBefore, 2u);
-    EXPECT_EQ(Since(bench.Progress(), progressBefore), (std::vector<int>{0, 0, 250}));
-    EXPECT_EQ(bench.BoxTexts(),
-              std::vector<std::string>{"Please keep the [ Write ] button pressed.\n\nFirmware Update was aborted.\nTry Again?"});
-    // No answers StateIdentify; the loop posted no StateReleaseWrite after it.
+    EXPECT_EQ(bench.LongMessagesSent() - sentBefore, param.sent);
+    EXPECT_EQ(Since(bench.Progress(), progressBefore), param.positions);
+    EXPECT_EQ(bench.BoxTexts(), std::vector<std::string>{AbortedQuestion});
+    EXPECT_EQ(bench.State(), param.stateAfter);
+    EXPECT_FALSE(bench.bench.ui.IsWaitCursorShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, InstallAbort,
+    ::testing::Values(AbortCase{"AfterMessageOneOfFourNo", 250, 2, {0, 0, 250}, IDNO, StateIdentify},
+                      AbortCase{"InTheLastPassNo", 750, 4, {0, 0, 250, 500, 750}, IDNO, StateIdentify},
+                      AbortCase{"InTheLastPassYes", 750, 4, {0, 0, 250, 500, 750}, IDYES, StateTurnOff}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallContinue, TwoQueuedClicksStartOneInstall)
+{
+    CommandBench bench;
+    bench.OpenInFound();
+    const korvane::MessageList image = korvane::BuildFirmwareImage(4, 0x0209);
+    bench.dialog.m_firmwareMessages = image;
+    bench.dialog.SetState(StateHoldWrite, 0);
+    const std::size_t sentBefore = bench.LongMessagesSent();
+
+    ASSERT_TRUE(bench.bench.ui.Click(bench.Window(), IDC_CONTINUE));
+    ASSERT_TRUE(bench.bench.ui.Click(bench.Window(), IDC_CONTINUE));
+    bench.PumpUntil([&] { return bench.State() == StateReleaseWrite; }, "StateReleaseWrite is entered");
+    bench.bench.ui.PumpWaiting();
+
+    EXPECT_EQ(bench.LongMessagesSent() - sentBefore, image.size());
+    EXPECT_EQ(bench.TakeSent(image.size()), image);
+    EXPECT_TRUE(bench.TakeSentNow().empty());
+    EXPECT_EQ(bench.State(), StateReleaseWrite);
+}
+
+// The release step means the instrument has every byte; a port that never finishes sending the
+// image must not lead there.
+TEST(InstallDrain, APortThatDoesNotFinishSendingAbortsTheInstall)
+{
+    CommandBench bench;
+    bench.OpenInFound();
+    bench.dialog.m_firmwareMessages = korvane::BuildFirmwareImage(2, 0x0209);
+    bench.instrumentIn.SetStalled(true);
+    bench.bench.ui.QueueMessageBoxAnswer(IDNO);
+
+    bench.dialog.SetState(StateInstalling, 0);
+    bench.bench.ui.PumpWaiting();
+    bench.instrumentIn.SetStalled(false);
+
+    EXPECT_EQ(bench.BoxTexts(), std::vector<std::string>{AbortedQuestion});
     EXPECT_EQ(bench.State(), StateIdentify);
     EXPECT_FALSE(bench.bench.ui.IsWaitCursorShown());
 }

@@ -1,10 +1,12 @@
 // The Restore: the [ Write ] test of its wait, what ends the wait, the send loop with its pauses
-// and positions, and a file that gives nothing to send. The dialog runs modally, as the wait ends
+// and positions, what ends the send, and a file that holds anything but the instrument's dump. The dialog runs modally, as the wait ends
 // when a modal run is asked to end.
 #include "command_bench.h"
 
 #include "harness/every_look.h"
 #include "harness/message_files.h"
+#include "simulator/firmware_image.h"
+#include "simulator/korvane_protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ using commands::DumpBlock;
 
 constexpr const char* RestoreComplete = "Restore Complete!";
 constexpr const char* InvalidBackup = "Invalid backup file.";
+constexpr const char* RestoreIncomplete = "ERROR: Restore incomplete.";
 const std::vector<unsigned char> WriteHeld{0x00, 0x00, 0x40};
 
 korvane::MessageList Blocks(int count)
@@ -202,11 +205,79 @@ TEST_P(RestoreInvalidFile, IsReportedAfterTheWriteReportAndNothingIsSent)
     EXPECT_EQ(bench.State(), StateNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RestoreInvalidFile,
-                         ::testing::Values(InvalidFileCase{"Missing", std::nullopt},
-                                           InvalidFileCase{"Empty", korvane::Message{}},
-                                           InvalidFileCase{"NoMessageInIt", korvane::Message{0x14, 0x7F, 0xF7}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A dump message of the instrument's layout whose bank is `bank`, with `contents` bytes after
+// the bank and index.
+korvane::Message DumpMessageOfBank(unsigned char bank, std::size_t contents = 2)
+{
+    korvane::DataBytes data;
+    korvane::AppendWord32(data, korvane::Identity{}.instrumentId);
+    data.insert(data.end(), {bank, 0x00});
+    data.resize(data.size() + contents, 0x11);
+    return korvane::FrameDeviceMessage(korvane::DumpBlockCommand, data);
+}
+
+korvane::Message Concatenated(const korvane::MessageList& messages) { return harness::Concatenate(messages); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RestoreInvalidFile,
+    ::testing::Values(
+        InvalidFileCase{"Missing", std::nullopt}, InvalidFileCase{"Empty", korvane::Message{}},
+        InvalidFileCase{"NoMessageInIt", korvane::Message{0x14, 0x7F, 0xF7}},
+        InvalidFileCase{"AnotherMakersBank", korvane::Message{0xF0, 0x43, 0x00, 0x09, 0x20, 0x00, 0x11, 0x22, 0xF7}},
+        InvalidFileCase{"FirmwareImage", Concatenated(korvane::BuildFirmwareImage(2, 0x0209))},
+        InvalidFileCase{"ADumpRequest", Concatenated({korvane::FrameDeviceMessage(0x13, korvane::DataBytes(12, 0x01))})},
+        InvalidFileCase{"ABankNoDumpHas", Concatenated({DumpBlock(0), DumpMessageOfBank(7)})},
+        // No input buffer holds more than 256 bytes, so the receive path never collects such a message.
+        InvalidFileCase{"LongerThanAnInputBuffer", Concatenated({DumpBlock(0), DumpMessageOfBank(0, 190)})},
+        InvalidFileCase{"TooShortForABank", Concatenated({DumpBlock(0), korvane::FrameDeviceMessage(0x14, {0x0D, 0x0C})})},
+        InvalidFileCase{"BackupThenAnotherMakersMessage",
+                        Concatenated({DumpBlock(0), DumpBlock(1), {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class SendEnd { PortChange, Close };
+
+void PrintTo(SendEnd end, std::ostream* out) { *out << (end == SendEnd::Close ? "close" : "port change"); }
+
+class RestoreSendEnd : public ::testing::TestWithParam<SendEnd> {};
+
+// Once the messages go out, a port change would send the rest to another device, and a close is
+// the user giving up: either ends the send, and the restore is not reported done.
+TEST_P(RestoreSendEnd, SendsNothingMoreAndReportsTheRestoreIncomplete)
+{
+    CommandBench bench;
+    const std::string path = bench.File("memory.kv512bak").string();
+    harness::WriteMessageFile(path, Blocks(4));
+    std::size_t sentBefore = 0;
+    int stateAtBox = -1;
+
+    PressRestore(bench, path);
+    bench.bench.ui.Then("the wait for [ Write ] has begun", [&] { return bench.State() == StateRestoreWait; }, [&] {
+        sentBefore = bench.LongMessagesSent();
+        bench.SetStatusBytes(WriteHeld);
+    });
+    bench.bench.ui.Then("the first message has gone out", [&] { return bench.LongMessagesSent() == sentBefore + 1; },
+                        [&] {
+                            if (GetParam() == SendEnd::Close)
+                                bench.bench.ui.Close(bench.Window());
+                            else
+                                bench.bench.ui.Pick(bench.Window(), IDC_MIDI_OUT, 1);
+                        });
+    bench.bench.ui.Then("the restore is reported", [&] { return bench.bench.ui.OpenMessageBox() != nullptr; }, [&] {
+        stateAtBox = bench.State();
+        bench.bench.ui.AnswerMessageBox(IDOK);
+    });
+    if (GetParam() == SendEnd::PortChange)
+        CloseDialog(bench);
+    bench.RunModal();
+
+    EXPECT_EQ(bench.LongMessagesSent() - sentBefore, 1u);
+    EXPECT_EQ(bench.TakeSent(1), Blocks(1));
+    EXPECT_EQ(bench.BoxTexts(), std::vector<std::string>{RestoreIncomplete});
+    EXPECT_EQ(stateAtBox, StateNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RestoreSendEnd, ::testing::Values(SendEnd::PortChange, SendEnd::Close),
+                         [](const auto& info) { return info.param == SendEnd::Close ? "Close" : "PortChange"; });
 
 enum class WaitEnd { PortChange, Close };
 

@@ -14,7 +14,7 @@ InstrumentRig::InstrumentRig(bool withSparePorts)
     toolOutput.SetReceiver([this](const winmm::MidiBytes& message) { instrument.Receive(message); });
     if (withSparePorts) {
         ports.AddInput(SparePortName);
-        ports.AddOutput(SparePortName);
+        spareOutput = &ports.AddOutput(SparePortName);
     }
 }
 

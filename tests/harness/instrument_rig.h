@@ -25,6 +25,7 @@ public:
     winmm::VirtualPorts ports;
     winmm::VirtualInput& toolInput;   // the instrument's MIDI out, plugged into the tool
     winmm::VirtualOutput& toolOutput; // the tool's MIDI out, plugged into the instrument
+    winmm::VirtualOutput* spareOutput = nullptr; // with spare ports: what reached the spare output
     // Timing clocks the instrument has put on its cable so far (written on its transmitter thread).
     std::atomic<int> clocksSent{0};
     korvane::SimulatedKorvane instrument;

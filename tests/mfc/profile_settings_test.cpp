@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +54,28 @@ protected:
 
     int Read(const char* entry) { return static_cast<int>(application.GetProfileInt("Midi", entry, -1)); }
 
+    std::string FileText() const
+    {
+        std::ostringstream text;
+        text << std::ifstream(SettingsFile()).rdbuf();
+        return text.str();
+    }
+
+    // Runs the call on a thread of its own; when it has not returned after a few seconds, a writer
+    // opens and closes the FIFO at the settings path, which releases a call blocked on it.
+    bool ReturnsWithoutAWriter(const std::function<void()>& call)
+    {
+        auto running = std::async(std::launch::async, call);
+        if (running.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            return true;
+        while (running.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            int writer = ::open(SettingsFile().c_str(), O_RDWR | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        return false;
+    }
+
     fs::path home;
     std::optional<std::string> savedConfigHome;
     CWinApp application{"Quellin Test"};
@@ -84,6 +113,49 @@ TEST_F(Settings, UnreadableContentReadsAsTheDefaultAndAWriteRepairsTheFile)
     EXPECT_TRUE(application.WriteProfileInt("Midi", "inPort", 1));
     EXPECT_EQ(Read("inPort"), 1);
     EXPECT_EQ(Read("valid"), 5) << "the readable values are kept";
+}
+
+TEST_F(Settings, AnEntryOrSectionNamedTwiceIsReadAndWrittenOnce)
+{
+    struct Case {
+        const char* text;
+        int read;            // before the write: the first of the two
+        const char* written; // the file after the write of 5
+    };
+    const Case cases[] = {
+        {"[Midi]\noutPort=1\noutPort=2\n", 1, "[Midi]\noutPort=5\n"},
+        {"[Midi]\noutPort=\noutPort=\n", -1, "[Midi]\noutPort=5\n"},
+        {"[Midi]\noutPort=1\n[Other]\nx=1\n[MIDI]\nOUTPORT=2\ninPort=3\n", 1,
+         "[Midi]\noutPort=5\ninPort=3\n[Other]\nx=1\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.text);
+        WriteFile(row.text);
+        EXPECT_EQ(Read("outPort"), row.read);
+        EXPECT_TRUE(application.WriteProfileInt("Midi", "outPort", 5));
+        EXPECT_EQ(Read("outPort"), 5) << "what was written reads back";
+        EXPECT_EQ(FileText(), row.written);
+    }
+}
+
+TEST_F(Settings, AFifoOrDirectoryAtThePathReadsAsNoSettingsAndIsLeftAlone)
+{
+    fs::create_directories(SettingsFile().parent_path());
+    ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
+    int read = 0;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] { read = static_cast<int>(application.GetProfileInt("Midi", "inPort", 4)); }))
+        << "the start waits for a writer to the FIFO";
+    EXPECT_EQ(read, 4);
+    BOOL written = TRUE;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] { written = application.WriteProfileInt("Midi", "inPort", 2); }));
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fs::is_fifo(SettingsFile())) << "the FIFO is not written over";
+
+    fs::remove(SettingsFile());
+    fs::create_directory(SettingsFile());
+    EXPECT_EQ(Read("inPort"), -1);
+    EXPECT_FALSE(application.WriteProfileInt("Midi", "inPort", 2));
+    EXPECT_TRUE(fs::is_directory(SettingsFile()));
 }
 
 TEST_F(Settings, AnUnwritablePlaceLosesOnlyThatWrite)

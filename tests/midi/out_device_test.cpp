@@ -218,6 +218,52 @@ TEST_F(OutputDevice, CloseOnAHangingPortTakesTheMessagesBack)
     EXPECT_EQ(peer->WaitForMessage(Deadline), SysEx(3));
 }
 
+TEST_F(OutputDevice, WaitUntilSentReturnsOnceTheLastMessageIsOnTheWireServingTheCallerMeanwhile)
+{
+    peer->SetDinWireRate(true); // 96 ms a message
+    CMIDIOutDevice device;
+    device.Open(0);
+    for (unsigned char id = 1; id <= 3; ++id)
+        Send(device, SysEx(id, 300));
+    int served = 0;
+
+    EXPECT_TRUE(device.WaitUntilSent([&] { ++served; }));
+
+    EXPECT_EQ(peer->TakeMessages(), (std::vector<MidiBytes>{SysEx(1, 300), SysEx(2, 300), SysEx(3, 300)}));
+    EXPECT_GT(served, 1);
+    EXPECT_EQ(CallCount(MidiCall::OutReset), 0u);
+    device.Close();
+}
+
+TEST_F(OutputDevice, WaitUntilSentWithNothingToSendReturnsAtOnce)
+{
+    CMIDIOutDevice device;
+    int served = 0;
+    EXPECT_TRUE(device.WaitUntilSent([&] { ++served; })); // closed
+    device.Open(0);
+    Send(device, SysEx(1));
+    ASSERT_TRUE(peer->WaitForMessage(Deadline));
+    // The message is on the wire; its report may still be on its way to the device.
+    EXPECT_TRUE(device.WaitUntilSent([] {}));
+    served = 0;
+    EXPECT_TRUE(device.WaitUntilSent([&] { ++served; }));
+    EXPECT_EQ(served, 0);
+    device.Close();
+}
+
+TEST_F(OutputDevice, WaitUntilSentOnAHangingPortGivesUpWithoutThrowing)
+{
+    peer->SetStalled(true);
+    CMIDIOutDevice device;
+    device.Open(0);
+    Send(device, SysEx(1));
+    bool sent = true;
+    EXPECT_NO_THROW(sent = device.WaitUntilSent([] {}));
+    EXPECT_FALSE(sent);
+    peer->SetStalled(false);
+    device.Close();
+}
+
 TEST_F(OutputDevice, RefusedMessagesAreReleasedAndReported)
 {
     CMIDIOutDevice device;

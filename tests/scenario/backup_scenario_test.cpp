@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BackupScenarioFault,
     ::testing::Values(FaultCase{"Silence", {korvane::DumpFault::Silence, 0}, 1990ms, 3000ms},
                       FaultCase{"NoEndMarker", {korvane::DumpFault::NoEndMarker, 0}, 2450ms, 4000ms},
-                      FaultCase{"EarlyEndMarker", {korvane::DumpFault::EarlyEndMarker, 100}, 0ms, 1500ms}),
+                      FaultCase{"EarlyEndMarker", {korvane::DumpFault::EarlyEndMarker, 100}, 0ms, 1500ms},
+                      // Ends with the end marker, not the silence limit: after 230 messages.
+                      FaultCase{"MissingBlock", {korvane::DumpFault::MissingBlock, 100}, 440ms, 2000ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

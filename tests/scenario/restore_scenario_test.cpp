@@ -1,5 +1,5 @@
 // The Restore with the instrument: a backup written back, an unreadable file, and a port change
-// while the dialog waits for [ Write ].
+// while the dialog waits for [ Write ] or sends.
 #include "command_scenario.h"
 
 #include "harness/message_files.h"
@@ -11,6 +11,7 @@ namespace {
 using namespace scenario;
 
 constexpr const char* InvalidBackup = "Invalid backup file.";
+constexpr const char* RestoreIncomplete = "ERROR: Restore incomplete.";
 
 std::vector<std::string> BoxTexts(const CommandScenario& s)
 {
@@ -111,6 +112,37 @@ TEST(RestoreScenario, APortChangeWhileWaitingForWriteEndsThatRestore)
 
     EXPECT_EQ(BoxTexts(s), std::vector<std::string>{RestoreCompleteText});
     EXPECT_EQ(s.ReceivedWithCommand(korvane::DumpBlockCommand), file);
+}
+
+// The user picks another OUT port once the first message has reached the instrument: nothing more
+// goes anywhere, and the restore is not reported done.
+TEST(RestoreScenario, APortChangeWhileSendingEndsTheRestoreIncomplete)
+{
+    CommandScenario s(true);
+    s.rig.instrument.PowerOn();
+    const korvane::MessageList whole = s.rig.instrument.MemoryDump();
+    const korvane::MessageList file(whole.begin(), whole.begin() + 4);
+    const std::string path = s.File("four blocks.kv512bak").string();
+    harness::WriteMessageFile(path, file);
+
+    RestoreWhenFound(s, path);
+    s.Then("the first message has reached the instrument",
+           [&] { return !s.ReceivedWithCommand(korvane::DumpBlockCommand).empty(); },
+           [&] { s.bench.ui.Pick(s.Dialog(), IDC_MIDI_OUT, 1); });
+    s.Then("the restore is reported", [&] { return !s.OpenBoxText().empty(); }, [&] {
+        s.rig.instrument.ReleaseWrite();
+        s.bench.ui.AnswerMessageBox(IDOK);
+    });
+    s.Then("the dialog is free", [&] { return s.bench.ui.OpenMessageBox() == nullptr; },
+           [&] { s.bench.ui.Close(s.Dialog()); });
+    s.Run();
+
+    EXPECT_EQ(BoxTexts(s), std::vector<std::string>{RestoreIncomplete});
+    EXPECT_EQ(s.ReceivedWithCommand(korvane::DumpBlockCommand), korvane::MessageList{file[0]});
+    for (const winmm::MidiBytes& message : s.rig.spareOutput->TakeMessages()) {
+        const auto device = korvane::ParseDeviceMessage(message);
+        EXPECT_FALSE(device && device->command == korvane::DumpBlockCommand) << "a backup message reached the spare port";
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Installing and restoring over ports at the rate of a DIN cable: the output port takes only about
 // 1 KiB ahead of its wire, so the progress bar must follow what the wire has carried, and the
-// dialog may ask for [ Write ] to be released only once the port has taken the last message.
+// dialog may ask for [ Write ] to be released only once the last byte is on the wire.
 #include "command_scenario.h"
 
 #include "harness/every_look.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -32,8 +33,10 @@ void UseDinWireRate(harness::InstrumentRig& rig)
 
 std::size_t LongMessagesHandedOver() { return winmm::CallCount(winmm::MidiCall::OutLongMsg); }
 
-TEST(WireRate, AnInstallFollowsTheWireAndAsksForTheReleaseOnlyOnceThePortHasEveryMessage)
+// The user releases [ Write ] the moment the dialog asks for it.
+TEST(WireRate, AnInstallFollowsTheWireAndAsksForTheReleaseOnceTheLastByteIsOnTheWire)
 {
+    using Clock = std::chrono::steady_clock;
     CommandScenario s;
     UseDinWireRate(s.rig);
     constexpr std::size_t Count = 40;  // 25 progress points a message
@@ -43,6 +46,9 @@ TEST(WireRate, AnInstallFollowsTheWireAndAsksForTheReleaseOnlyOnceThePortHasEver
     s.rig.instrument.PowerOn();
     std::size_t handedOverBefore = 0;
     std::size_t handedOverAtRelease = 0;
+    std::size_t carriedAtRelease = 0;
+    std::optional<Clock::time_point> everyMessageCarried;
+    Clock::duration releaseAfterLastByte{};
     std::vector<Sample> samples;
     bool installed = false;
 
@@ -57,12 +63,15 @@ TEST(WireRate, AnInstallFollowsTheWireAndAsksForTheReleaseOnlyOnceThePortHasEver
         handedOverBefore = LongMessagesHandedOver();
         s.bench.ui.Click(s.Dialog(), IDC_CONTINUE);
         harness::EveryLook(s.bench.ui, "the install runs", [&] {
+            const std::size_t carried = s.rig.instrument.FirmwareReceived().size();
+            if (carried == Count && !everyMessageCarried)
+                everyMessageCarried = Clock::now();
             if (s.StatusIs(ReleaseWriteText)) {
                 handedOverAtRelease = LongMessagesHandedOver() - handedOverBefore;
-                s.Then(
-                    "the wire has carried every message",
-                    [&] { return s.rig.instrument.FirmwareReceived().size() == Count; },
-                    [&] { s.rig.instrument.ReleaseWrite(); });
+                carriedAtRelease = carried;
+                if (everyMessageCarried)
+                    releaseAfterLastByte = Clock::now() - *everyMessageCarried;
+                s.rig.instrument.ReleaseWrite();
                 s.AnswerBox(UpdateCompleteText, IDOK);
                 s.Then("found again", [&] { return s.FoundAndFree(); }, [&] {
                     installed = s.Status().find("Firmware v2.9") != std::string::npos;
@@ -71,14 +80,15 @@ TEST(WireRate, AnInstallFollowsTheWireAndAsksForTheReleaseOnlyOnceThePortHasEver
                 return false;
             }
             if (s.StatusIs(InstallingText))
-                samples.push_back(Sample{s.bench.ui.ProgressHistory(s.Dialog(), IDC_PROGRESS).back(),
-                                         s.rig.instrument.FirmwareReceived().size()});
+                samples.push_back(Sample{s.bench.ui.ProgressHistory(s.Dialog(), IDC_PROGRESS).back(), carried});
             return true;
         });
     });
     s.Run();
 
     EXPECT_EQ(handedOverAtRelease, Count);
+    EXPECT_EQ(carriedAtRelease, Count);
+    EXPECT_LE(releaseAfterLastByte, std::chrono::milliseconds(50));
     EXPECT_TRUE(installed);
     EXPECT_EQ(s.rig.instrument.FirmwareReceived(), image);
     const std::size_t ahead = MessagesAheadOfTheWire(image[0].size());

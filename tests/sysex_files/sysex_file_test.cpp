@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,5 +178,117 @@ TEST_F(SysExFiles, ATargetThatCannotBeReplacedIsReportedAndKept)
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(FilesInFolder(), std::vector<fs::path>{"a folder.kv512bak"});
 }
+
+TEST_F(SysExFiles, ALinkThatLeadsRoundInACircleIsReportedAndKept)
+{
+    const fs::path path = folder / "circle.kv512bak";
+    fs::create_symlink("circle.kv512bak", path);
+    Write(path.string(), {{0xF0, 0x01, 0xF7}});
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, "ERROR: unable to write file \"" + path.string() + "\"");
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(FilesInFolder(), std::vector<fs::path>{"circle.kv512bak"});
+}
+
+const SysExMessageList NewContent = {{0xF0, 0x0A, 0x0B, 0xF7}};
+const Bytes NewBytes = {0xF0, 0x0A, 0x0B, 0xF7};
+const Bytes OldBytes = {0xF0, 0x01, 0xF7};
+
+fs::perms PermissionsOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
+
+fs::perms DefaultPermissions()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<fs::perms>(0666 & ~mask);
+}
+
+void StoreFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes LoadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What a safe save must keep besides the file's new bytes.
+struct SafeSaveCase {
+    const char* name;
+    // Prepares the folder and returns the path to save to.
+    std::function<fs::path(const fs::path& folder)> prepare;
+    // Looks at the folder after the save.
+    std::function<void(const fs::path& folder)> check;
+};
+
+void PrintTo(const SafeSaveCase& param, std::ostream* out) { *out << param.name; }
+
+class SafeSave : public SysExFiles, public ::testing::WithParamInterface<SafeSaveCase> {};
+
+TEST_P(SafeSave, WritesTheNewBytesAndKeepsWhatTheTargetWas)
+{
+    const fs::path path = GetParam().prepare(folder);
+
+    Write(path.string(), NewContent);
+
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << ui.MessageBoxes()[0].text;
+    EXPECT_EQ(LoadFile(path), NewBytes);
+    GetParam().check(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SafeSave,
+    ::testing::Values(
+        // Names up to 255 bytes are valid; the temporary one beside it must fit too.
+        SafeSaveCase{"A249CharacterName",
+                     [](const fs::path& folder) { return folder / (std::string(240, 'b') + ".kv512bak"); },
+                     [](const fs::path& folder) {
+                         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+                     }},
+        SafeSaveCase{"ANewFileGetsTheUsualPermissions", [](const fs::path& folder) { return folder / "new.kv512bak"; },
+                     [](const fs::path& folder) {
+                         EXPECT_EQ(PermissionsOf(folder / "new.kv512bak"), DefaultPermissions());
+                     }},
+        SafeSaveCase{"APrivateFileStaysPrivate",
+                     [](const fs::path& folder) {
+                         StoreFile(folder / "private.kv512bak", OldBytes);
+                         fs::permissions(folder / "private.kv512bak", fs::perms::owner_read | fs::perms::owner_write);
+                         return folder / "private.kv512bak";
+                     },
+                     [](const fs::path& folder) {
+                         EXPECT_EQ(PermissionsOf(folder / "private.kv512bak"),
+                                   fs::perms::owner_read | fs::perms::owner_write);
+                     }},
+        SafeSaveCase{"ASymbolicLinkStaysALinkAndItsTargetIsReplaced",
+                     [](const fs::path& folder) {
+                         fs::create_directory(folder / "elsewhere");
+                         StoreFile(folder / "elsewhere" / "real.kv512bak", OldBytes);
+                         fs::permissions(folder / "elsewhere" / "real.kv512bak", fs::perms::owner_read | fs::perms::owner_write);
+                         fs::create_symlink("elsewhere/real.kv512bak", folder / "link.kv512bak");
+                         return folder / "link.kv512bak";
+                     },
+                     [](const fs::path& folder) {
+                         EXPECT_TRUE(fs::is_symlink(folder / "link.kv512bak"));
+                         EXPECT_EQ(fs::read_symlink(folder / "link.kv512bak"), "elsewhere/real.kv512bak");
+                         EXPECT_EQ(LoadFile(folder / "elsewhere" / "real.kv512bak"), NewBytes);
+                         EXPECT_EQ(PermissionsOf(folder / "elsewhere" / "real.kv512bak"),
+                                   fs::perms::owner_read | fs::perms::owner_write);
+                         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "elsewhere"), fs::directory_iterator()), 1);
+                     }},
+        SafeSaveCase{"ALinkToALinkToNothingYetCreatesTheFileAtItsEnd",
+                     [](const fs::path& folder) {
+                         fs::create_symlink(folder / "second.kv512bak", folder / "first.kv512bak");
+                         fs::create_symlink("made.kv512bak", folder / "second.kv512bak");
+                         return folder / "first.kv512bak";
+                     },
+                     [](const fs::path& folder) {
+                         EXPECT_TRUE(fs::is_symlink(folder / "first.kv512bak"));
+                         EXPECT_TRUE(fs::is_symlink(folder / "second.kv512bak"));
+                         EXPECT_EQ(LoadFile(folder / "made.kv512bak"), NewBytes);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

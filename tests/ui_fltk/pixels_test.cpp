@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -101,6 +102,7 @@ TEST(DecodeBitmap, RefusesWhatItCannotShow)
         Bmp(3, 2, 8, Palette, {{1, 2, 3}, {0, 3, 1}}, 1),  // run-length compressed
         Bmp(3, 1, 16, {}, {{0, 0, 0, 0, 0, 0}}),
         Bmp(0, 1, 8, Palette, {}),
+        Bmp(1, INT_MIN, 8, Palette, {{1}}), // a height with no magnitude as an int
     };
     for (std::size_t i = 0; i < refused.size(); ++i)
         EXPECT_FALSE(fltk_ui::DecodeBitmap(refused[i])) << i;

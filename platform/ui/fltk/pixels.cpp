@@ -1,7 +1,8 @@
 #include "ui/fltk/pixels.h"
 
+#include "window/bitmap_layout.h"
+
 #include <cstdint>
-#include <cstdlib>
 
 namespace fltk_ui {
 
@@ -9,43 +10,25 @@ namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
 
-std::uint32_t Read(const std::vector<unsigned char>& bytes, std::size_t offset, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | bytes[offset + static_cast<std::size_t>(i)];
-    return value;
-}
-
 } // namespace
 
 std::optional<PixelImage> DecodeBitmap(const std::vector<unsigned char>& file)
 {
-    constexpr std::size_t InfoHeaderSize = 40;
-    if (file.size() < FileHeaderSize + InfoHeaderSize || file[0] != 'B' || file[1] != 'M')
+    std::optional<window::BitmapLayout> layout = window::ReadBitmapLayout(file);
+    if (!layout || layout->width > 0x8000 || layout->rows > 0x8000)
         return std::nullopt;
-    std::size_t headerSize = Read(file, 14, 4);
-    auto width = static_cast<std::int32_t>(Read(file, 18, 4));
-    auto height = static_cast<std::int32_t>(Read(file, 22, 4));
-    int bits = static_cast<int>(Read(file, 28, 2));
-    std::uint32_t compression = Read(file, 30, 4);
-    std::size_t pixelOffset = Read(file, 10, 4);
-    if (headerSize < InfoHeaderSize || compression != 0 || width <= 0 || height == 0 || width > 0x8000 ||
-        std::abs(height) > 0x8000)
-        return std::nullopt;
+    const int bits = layout->bitsPerPixel;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return std::nullopt;
 
-    std::size_t rows = static_cast<std::size_t>(std::abs(height));
-    std::size_t columns = static_cast<std::size_t>(width);
-    std::size_t stride = (columns * static_cast<std::size_t>(bits) + 31) / 32 * 4;
-    if (pixelOffset > file.size() || stride * rows > file.size() - pixelOffset)
-        return std::nullopt;
-
-    std::size_t paletteOffset = FileHeaderSize + headerSize;
+    const std::size_t rows = layout->rows;
+    const std::size_t columns = static_cast<std::size_t>(layout->width);
+    const std::size_t stride = layout->stride;
+    const std::size_t pixelOffset = layout->pixelOffset;
+    const std::size_t paletteOffset = FileHeaderSize + layout->infoHeaderSize;
     std::size_t paletteSize = 0;
     if (bits <= 8) {
-        paletteSize = Read(file, 46, 4);
+        paletteSize = layout->coloursUsed;
         if (paletteSize == 0 || paletteSize > (std::size_t{1} << bits))
             paletteSize = std::size_t{1} << bits;
         if (paletteOffset + paletteSize * 4 > pixelOffset)
@@ -53,12 +36,12 @@ std::optional<PixelImage> DecodeBitmap(const std::vector<unsigned char>& file)
     }
 
     PixelImage image;
-    image.width = width;
+    image.width = layout->width;
     image.height = static_cast<int>(rows);
     image.depth = 3;
     image.bytes.resize(columns * rows * 3);
     for (std::size_t row = 0; row < rows; ++row) {
-        std::size_t sourceRow = height > 0 ? rows - 1 - row : row;
+        std::size_t sourceRow = layout->height > 0 ? rows - 1 - row : row;
         const unsigned char* source = file.data() + pixelOffset + sourceRow * stride;
         unsigned char* target = image.bytes.data() + row * columns * 3;
         for (std::size_t column = 0; column < columns; ++column, target += 3) {
