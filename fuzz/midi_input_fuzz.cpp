@@ -3,8 +3,8 @@
 // length (256 at most), real-time bytes come out where they went in, short messages carry the data
 // bytes of their status, and nothing comes after Close.
 #include "fuzz_check.h"
+#include "testing/virtual_driver.h"
 #include "winmm/midi_api.h"
-#include "winmm/virtual_driver.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
