@@ -5,8 +5,10 @@
 
 inline constexpr DWORD ClockPeriodMs = 250;
 inline constexpr DWORD ClockToleranceMs = 25;
-// A tick finding more than this since the last clock counts the heartbeat as absent.
-inline constexpr DWORD ClockLossMs = 250;
+// A tick finding more than this since the last clock counts the heartbeat as absent: two clock
+// periods, so that a clock that comes a little late is not taken for a lost instrument. With the
+// 300 ms tick, a switched-off instrument is still noticed within 800 ms.
+inline constexpr DWORD ClockLossMs = 2 * ClockPeriodMs;
 inline constexpr UINT_PTR TickTimerId = 0;
 inline constexpr UINT TickPeriodMs = 300;
 inline constexpr DWORD MidiStop = 0xFC;

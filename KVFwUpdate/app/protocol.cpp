@@ -50,13 +50,12 @@ SysExData PackSysExData(const SysExData& data)
 
 SysExData UnpackSysExData(std::uint8_t count, const unsigned char* wire)
 {
-    SysExData data;
-    const int groups = count / 3;
-    data.reserve(static_cast<std::size_t>(groups) * 2);
-    for (int group = 0; group < groups; ++group) {
-        const unsigned char* bytes = wire + group * 3;
-        data.push_back(static_cast<unsigned char>((bytes[0] & 0x3F) | ((bytes[2] & 0x03) << 6)));
-        data.push_back(static_cast<unsigned char>((bytes[1] & 0x3F) | ((bytes[2] & 0x0C) << 4)));
+    const std::size_t groups = count / 3;
+    SysExData data(groups * 2);
+    unsigned char* out = data.data();
+    for (std::size_t group = 0; group < groups; ++group, wire += 3, out += 2) {
+        out[0] = static_cast<unsigned char>((wire[0] & 0x3F) | ((wire[2] & 0x03) << 6));
+        out[1] = static_cast<unsigned char>((wire[1] & 0x3F) | ((wire[2] & 0x0C) << 4));
     }
     return data;
 }

@@ -59,6 +59,36 @@ public:
             m_records.pop_front();
     }
 
+    // Hands the oldest record's buffer to the system again with handBack(record) and moves the
+    // record to the back, in step with the system's own order; a record that handBack cannot hand
+    // over (it answers false) is released. Nothing on an empty queue. The device's worker thread,
+    // once the system has given that buffer back.
+    template <class HandBack>
+    void RecycleFront(HandBack&& handBack)
+    {
+        kernel::CriticalSectionLock lock(m_lock);
+        if (m_records.empty())
+            return;
+        if (handBack(*m_records.front()))
+            m_records.splice(m_records.end(), m_records, m_records.begin());
+        else
+            m_records.pop_front();
+    }
+
+    // Releases every record but the newest `held`, which are given up unreleased: the system still
+    // holds their buffers and may write to them at any time, so their memory stays allocated for
+    // good. UI thread, when the system will not give those back.
+    void RetireAllButNewest(std::size_t held)
+    {
+        kernel::CriticalSectionLock lock(m_lock);
+        for (; held > 0 && !m_records.empty(); --held) {
+            static_cast<void>(m_records.back().release());
+            m_records.pop_back();
+        }
+        while (!m_records.empty())
+            m_records.pop_front();
+    }
+
     // Releases every record, oldest first. UI thread, once the system holds none of them.
     void RetireAll()
     {

@@ -96,6 +96,7 @@ void CMIDIInDevice::Start()
     if (m_state != Opened)
         return;
     ResetEvent(m_event);
+    m_buffersHandled = 0;
     {
         kernel::CriticalSectionLock lock(m_stateLock);
         m_state = Started;
@@ -154,21 +155,35 @@ void CMIDIInDevice::DeliverBuffer(UINT message, const MIDIHDR& header, DWORD tim
     kernel::CriticalSectionLock lock(m_stateLock);
     if (m_state != Started)
         return;
+    // However the receiver returns, it is done with the bytes: the buffer may go back to the port.
+    struct HandBackWhenDone {
+        CMIDIInDevice& device;
+        ~HandBackWhenDone()
+        {
+            device.m_buffersHandled += 1;
+            SetEvent(device.m_event);
+        }
+    } handBack{*this};
     if (message == MIM_LONGDATA)
         m_receiver->ReceiveSysEx(header.lpData, header.dwBytesRecorded, timeStamp, m_deviceId);
     else
         m_receiver->OnSysExError(header.lpData, header.dwBytesRecorded, timeStamp);
-    SetEvent(m_event);
 }
 
 UINT CMIDIInDevice::BufferWorker(LPVOID param)
 {
     auto* device = static_cast<CMIDIInDevice*>(param);
+    auto addBuffer = [](CMIDIInBuffer& record) {
+        return midiInAddBuffer(record.Handle(), record.Header(), sizeof(MIDIHDR)) == MMSYSERR_NOERROR;
+    };
     while (device->m_state == Started) {
         WaitForSingleObject(device->m_event, INFINITE);
-        if (device->m_state != Started)
-            break;
-        device->m_queue.RetireFront();
+        // The port gives buffers back in the order it was handed them, so the oldest records are
+        // the handled ones.
+        while (device->m_state == Started && device->m_buffersHandled > 0) {
+            device->m_buffersHandled -= 1;
+            device->m_queue.RecycleFront(addBuffer);
+        }
     }
     return 0;
 }

@@ -53,6 +53,9 @@ void CMIDIOutDevice::Open(UINT deviceId)
                                         reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
     if (result != MMSYSERR_NOERROR)
         throw midi::CMIDIOutException(result);
+    m_messagesInSystem = 0;
+    m_bytesInSystem = 0;
+    m_callbackHandle = m_handle;
     ResetEvent(m_event);
     SetState(Opened);
     if (!m_worker.Start(&BufferWorker, this)) {
@@ -69,9 +72,15 @@ void CMIDIOutDevice::Close()
     SetState(Closed);
     SetEvent(m_event);
     m_worker.WaitForEnd();
-    WaitUntilEverythingCameBack();
-    m_queue.RetireAll();
+    if (WaitUntilEverythingCameBack()) {
+        m_queue.RetireAll();
+    } else {
+        // Sent in order, so the system holds the newest ones.
+        m_callbackHandle = nullptr;
+        m_queue.RetireAllButNewest(m_messagesInSystem.load());
+    }
     midiOutClose(m_handle);
+    m_callbackHandle = nullptr;
 }
 
 void CMIDIOutDevice::SendShortMessage(DWORD message)
@@ -112,11 +121,11 @@ void CMIDIOutDevice::SendLongMessage(const char* bytes, DWORD length)
     m_queue.Push(std::move(*place), record.release());
 }
 
-void CMIDIOutDevice::OutputCallback(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+void CMIDIOutDevice::OutputCallback(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
 {
-    if (message != MOM_DONE)
-        return;
     auto* device = reinterpret_cast<CMIDIOutDevice*>(instance);
+    if (message != MOM_DONE || handle != device->m_callbackHandle.load())
+        return;
     device->m_bytesInSystem -= reinterpret_cast<const MIDIHDR*>(param1)->dwBufferLength;
     device->m_messagesInSystem -= 1;
     SetEvent(device->m_event);
@@ -149,7 +158,7 @@ bool CMIDIOutDevice::WaitUntilSent(const std::function<void()>& whileWaiting)
     return m_messagesInSystem == 0;
 }
 
-void CMIDIOutDevice::WaitUntilEverythingCameBack()
+bool CMIDIOutDevice::WaitUntilEverythingCameBack()
 {
     using Clock = std::chrono::steady_clock;
     // The worker has ended, so the callback's signals now wake this wait.
@@ -163,11 +172,11 @@ void CMIDIOutDevice::WaitUntilEverythingCameBack()
         return true;
     };
     if (waitUntil(DrainDeadline(m_bytesInSystem.load())))
-        return;
-    // A port that does not finish in that time hangs or has gone: take the messages back.
+        return true;
+    // A port that does not finish in that time hangs or has gone: take the messages back. A reset
+    // hands them back at once; one that does not within the margin was refused.
     midiOutReset(m_handle);
-    while (m_messagesInSystem > 0)
-        WaitForSingleObject(m_event, INFINITE);
+    return waitUntil(Clock::now() + DrainMargin);
 }
 
 void CMIDIOutDevice::SetState(State state)

@@ -29,7 +29,9 @@ public:
     void Open(UINT deviceId);
     // Lets the system finish what it was handed (resetting the port only when that does not
     // happen within the wire time of the bytes and a margin), releases every record and closes
-    // the port. Any state. UI thread. Throws nothing.
+    // the port. A port that hangs and refuses the reset too keeps what it still holds: those
+    // records are left to it unreleased, and Close returns all the same. Any state. UI thread.
+    // Throws nothing.
     void Close();
     // Sends one packed short message at once; nothing when closed. Any thread: the owner calls it
     // on the MIDI input callback thread while the UI thread may open, close or send.
@@ -54,8 +56,9 @@ private:
     static void OutputCallback(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
     // The worker: releases the oldest record on each wake-up while opened.
     static UINT BufferWorker(LPVOID device);
-    // UI thread, after the worker has ended: returns once the system holds no message of ours.
-    void WaitUntilEverythingCameBack();
+    // UI thread, after the worker has ended: true once the system holds no message of ours, false
+    // when even a reset did not bring them back within a margin.
+    bool WaitUntilEverythingCameBack();
     void SetState(State state);
 
     HMIDIOUT m_handle = nullptr;
@@ -69,4 +72,7 @@ private:
     // WaitUntilSent wait for.
     std::atomic<DWORD> m_messagesInSystem{0};
     std::atomic<DWORD> m_bytesInSystem{0};
+    // The handle whose callbacks count: set by Open, cleared by Close, so that a port left open
+    // with messages (it hung) cannot wake a later opening's worker or change its counts.
+    std::atomic<HMIDIOUT> m_callbackHandle{nullptr};
 };

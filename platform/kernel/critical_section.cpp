@@ -1,5 +1,7 @@
 #include "kernel/critical_section.h"
 
+#include "kernel/kernel_object.h"
+
 #include <cassert>
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) { section->initialized = true; }
@@ -7,6 +9,10 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) { section->initialize
 void EnterCriticalSection(LPCRITICAL_SECTION section)
 {
     assert(section->initialized);
+    if (section->mutex.try_lock())
+        return;
+    // The holder may be waiting for a thread whose wake-up this one holds.
+    kernel::BatchedWakes::WakeHeld();
     section->mutex.lock();
 }
 

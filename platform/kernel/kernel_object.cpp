@@ -3,41 +3,87 @@
 namespace kernel {
 
 namespace {
+
 std::atomic<int> g_failingEventCreations{0};
-}
+
+// The wake-ups a thread holds while a BatchedWakes lives on it. A few objects at most are
+// signalled per batch (a device's event); beyond that room, wake-ups are not held.
+struct HeldWakes {
+    static constexpr int Room = 8;
+    int depth = 0;
+    int count = 0;
+    KernelObject* objects[Room] = {};
+};
+thread_local HeldWakes t_held;
+
+} // namespace
 
 EventCreationFailure::EventCreationFailure() { g_failingEventCreations.fetch_add(1); }
 EventCreationFailure::~EventCreationFailure() { g_failingEventCreations.fetch_sub(1); }
 
 void KernelObject::Signal()
 {
-    // Notify under the lock: a released waiter may close the last handle and delete the object
-    // as soon as the lock is free.
+    // A waiter that sees the signal may close the handle this call came through at once: our own
+    // reference keeps the object until the call is over.
+    AddReference();
+    if (SetSignalled())
+        BatchedWakes::WakeOrHold(*this);
+    Release();
+}
+
+bool KernelObject::SetSignalled()
+{
+    std::uint32_t word = m_word.load(std::memory_order_relaxed);
+    while ((word & SignalledBit) == 0) {
+        if (m_word.compare_exchange_weak(word, word | SignalledBit, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return word >= OneWaiter;
+    }
+    // Signalled already: an auto-reset signal merges with it, and any blocked waiter has been
+    // woken, or will be, by whoever set it.
+    return false;
+}
+
+void KernelObject::WakeWaiters()
+{
+    // Under the lock: a waiter cannot be between its look at the word and its sleep.
     std::lock_guard lock(m_mutex);
-    m_signalled = true;
     if (m_manualReset)
         m_changed.notify_all();
     else
         m_changed.notify_one();
 }
 
-void KernelObject::Reset()
+bool KernelObject::TakeSignal()
 {
-    std::lock_guard lock(m_mutex);
-    m_signalled = false;
+    std::uint32_t word = m_word.load(std::memory_order_acquire);
+    while ((word & SignalledBit) != 0) {
+        if (m_manualReset)
+            return true;
+        if (m_word.compare_exchange_weak(word, word & ~SignalledBit, std::memory_order_acq_rel, std::memory_order_acquire))
+            return true;
+    }
+    return false;
 }
+
+void KernelObject::Reset() { m_word.fetch_and(~SignalledBit, std::memory_order_acq_rel); }
 
 DWORD KernelObject::Wait(DWORD milliseconds)
 {
+    // A thread that waits holds nobody else's wake-up.
+    BatchedWakes::WakeHeld();
     std::unique_lock lock(m_mutex);
-    if (milliseconds == INFINITE) {
-        m_changed.wait(lock, [this] { return m_signalled; });
-    } else if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_signalled; })) {
+    if (TakeSignal())
+        return WAIT_OBJECT_0;
+    if (milliseconds == 0)
         return WAIT_TIMEOUT;
-    }
-    if (!m_manualReset)
-        m_signalled = false;
-    return WAIT_OBJECT_0;
+    m_word.fetch_add(OneWaiter, std::memory_order_acq_rel);
+    bool taken = true;
+    if (milliseconds == INFINITE)
+        m_changed.wait(lock, [this] { return TakeSignal(); });
+    else
+        taken = m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return TakeSignal(); });
+    m_word.fetch_sub(OneWaiter, std::memory_order_acq_rel);
+    return taken ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 void KernelObject::Release()
@@ -51,6 +97,41 @@ HANDLE ShareHandle(HANDLE object)
     if (object != nullptr)
         object->AddReference();
     return object;
+}
+
+BatchedWakes::BatchedWakes() { ++t_held.depth; }
+
+BatchedWakes::~BatchedWakes()
+{
+    if (--t_held.depth == 0)
+        WakeHeld();
+}
+
+void BatchedWakes::WakeOrHold(KernelObject& object)
+{
+    HeldWakes& held = t_held;
+    if (held.depth > 0) {
+        for (int i = 0; i < held.count; ++i) {
+            if (held.objects[i] == &object)
+                return;
+        }
+        if (held.count < HeldWakes::Room) {
+            object.AddReference();
+            held.objects[held.count++] = &object;
+            return;
+        }
+    }
+    object.WakeWaiters();
+}
+
+void BatchedWakes::WakeHeld()
+{
+    HeldWakes& held = t_held;
+    while (held.count > 0) {
+        KernelObject* object = held.objects[--held.count];
+        object->WakeWaiters();
+        object->Release();
+    }
 }
 
 } // namespace kernel

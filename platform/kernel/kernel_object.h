@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
@@ -33,9 +34,12 @@ public:
     EventCreationFailure& operator=(const EventCreationFailure&) = delete;
 };
 
+// A waitable object. Signalling one that nobody waits on, or one already signalled, is a single
+// atomic operation: no lock, no system call. Only a signal that must release a blocked waiter
+// takes the lock and wakes it.
 class KernelObject {
 public:
-    KernelObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
+    KernelObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_word(signalled ? SignalledBit : 0) {}
     virtual ~KernelObject() = default;
 
     void Signal();
@@ -47,11 +51,42 @@ public:
     void Release();
 
 private:
+    friend class BatchedWakes;
+
+    // m_word: the signalled state in bit 0, the number of blocked waiters above it.
+    static constexpr std::uint32_t SignalledBit = 1;
+    static constexpr std::uint32_t OneWaiter = 2;
+
+    // Sets the signalled bit; true when a waiter is blocked and must be woken.
+    bool SetSignalled();
+    void WakeWaiters();
+    // Under m_mutex: takes the signal as a waiter would; false when there is none.
+    bool TakeSignal();
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const bool m_manualReset;
-    bool m_signalled;
+    std::atomic<std::uint32_t> m_word;
     std::atomic<int> m_references{1};
+};
+
+// While one lives on a thread, the waiters that this thread's signals release are woken when it
+// ends, once per object, instead of at every signal: a thread that signals the same event for
+// each item of a batch wakes its waiter once. The objects are signalled at once as always (a
+// waiter that looks, or whose time-out ends, sees the signal); only the wake-up is held. A wait
+// on the same thread first wakes what is held, so holding never blocks another thread's progress
+// on this thread's own waits. Scopes nest; the outermost one wakes.
+class BatchedWakes {
+public:
+    BatchedWakes();
+    ~BatchedWakes();
+    BatchedWakes(const BatchedWakes&) = delete;
+    BatchedWakes& operator=(const BatchedWakes&) = delete;
+
+    // The object's signal needs a wake-up: held when a scope lives on this thread, else done now.
+    static void WakeOrHold(KernelObject& object);
+    // Wakes what this thread holds.
+    static void WakeHeld();
 };
 
 // Another reference to the same object; the caller closes it with CloseHandle.

@@ -3,13 +3,30 @@
 #include "kernel/tick_clock.h"
 #include "winmm/header_preparation.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace winmm {
 
 namespace {
 constexpr unsigned char SysExStop = 0xF7;
 }
 
-InputPort::InputPort(MidiInCallback callback, DWORD_PTR instance) : m_callback(callback), m_instance(instance) {}
+namespace {
+// Room that both sides of the delivery storage start with, so that ordinary traffic (a message
+// or a few between two parses) never grows them on the driver's thread.
+constexpr std::size_t InitialBytes = 4096;
+constexpr std::size_t InitialArrivals = 64;
+} // namespace
+
+InputPort::InputPort(MidiInCallback callback, DWORD_PTR instance) : m_callback(callback), m_instance(instance)
+{
+    for (std::vector<unsigned char>* bytes : {&m_arrivedBytes, &m_parsingBytes})
+        bytes->reserve(InitialBytes);
+    for (std::vector<Arrival>* arrivals : {&m_arrivals, &m_parsingArrivals})
+        arrivals->reserve(InitialArrivals);
+}
 
 InputPort::~InputPort()
 {
@@ -37,6 +54,7 @@ MMRESULT InputPort::Start()
         return MMSYSERR_NOERROR;
     m_started = true;
     ++m_run;
+    m_liveRun.store(m_run);
     m_startTick = GetTickCount();
     m_parser.Reset();
     m_droppingSysEx = false;
@@ -51,6 +69,7 @@ MMRESULT InputPort::Reset()
             return MMSYSERR_INVALHANDLE;
         const DWORD now = TimeSinceStart(GetTickCount());
         m_started = false;
+        m_liveRun.store(0);
         m_parser.Reset();
         m_droppingSysEx = false;
         std::vector<Callback> handedBack;
@@ -104,6 +123,7 @@ MMRESULT InputPort::Close()
             return MIDIERR_STILLPLAYING;
         m_closed = true;
         m_started = false;
+        m_liveRun.store(0);
     }
     m_driverPort.reset();
     m_system.Post([this] { RunCallbacks({Callback{MIM_CLOSE, 0, 0}}); });
@@ -114,31 +134,44 @@ MMRESULT InputPort::Close()
 void InputPort::OnBytes(const unsigned char* bytes, std::size_t length)
 {
     const DWORD arrival = GetTickCount();
-    std::uint64_t run = 0;
+    const std::uint64_t run = m_liveRun.load();
+    if (run == 0)
+        return;
+    bool post = false;
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_started)
-            return;
-        run = m_run;
+        std::lock_guard lock(m_arrivalMutex);
+        m_arrivedBytes.insert(m_arrivedBytes.end(), bytes, bytes + length);
+        m_arrivals.push_back(Arrival{run, arrival, m_arrivedBytes.size()});
+        post = !std::exchange(m_parsePosted, true);
     }
-    m_system.Post([this, run, arrival, copy = std::vector<unsigned char>(bytes, bytes + length)] {
-        Parse(copy, run, arrival);
-    });
+    if (post)
+        m_system.Post([this] { ParseArrived(); });
 }
 
-void InputPort::Parse(const std::vector<unsigned char>& bytes, std::uint64_t run, DWORD arrival)
+void InputPort::ParseArrived()
 {
-    std::vector<Callback> callbacks;
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_started || m_run != run)
-            return;
-        m_eventTick = TimeSinceStart(arrival);
-        for (unsigned char byte : bytes)
-            m_parser.Feed(byte, *this);
-        callbacks.swap(m_collected);
+        std::lock_guard lock(m_arrivalMutex);
+        m_parsingBytes.swap(m_arrivedBytes);
+        m_parsingArrivals.swap(m_arrivals);
+        m_parsePosted = false;
     }
-    RunCallbacks(callbacks);
+    std::size_t begin = 0;
+    for (const Arrival& arrival : m_parsingArrivals) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_started && m_run == arrival.run) {
+                m_eventTick = TimeSinceStart(arrival.tick);
+                m_parser.Feed(m_parsingBytes.data() + begin, arrival.end - begin, *this);
+            }
+            m_running.swap(m_collected);
+        }
+        begin = arrival.end;
+        RunCallbacks(m_running);
+        m_running.clear();
+    }
+    m_parsingBytes.clear();
+    m_parsingArrivals.clear();
 }
 
 void InputPort::RunCallbacks(const std::vector<Callback>& callbacks)
@@ -161,16 +194,23 @@ void InputPort::InvalidShortMessage(DWORD message)
 
 void InputPort::SysExBegin() { m_droppingSysEx = false; }
 
-void InputPort::SysExByte(unsigned char byte)
+void InputPort::SysExBytes(const unsigned char* bytes, std::size_t length)
 {
-    if (!m_droppingSysEx && m_buffers.empty())
-        m_droppingSysEx = true; // the rest of this message has nowhere to go
-    if (m_droppingSysEx)
-        return;
-    MIDIHDR& header = *m_buffers.front();
-    header.lpData[header.dwBytesRecorded++] = static_cast<char>(byte);
-    if (header.dwBytesRecorded == header.dwBufferLength && byte != SysExStop)
-        HandBackFront(MIM_LONGDATA);
+    while (length > 0) {
+        if (!m_droppingSysEx && m_buffers.empty())
+            m_droppingSysEx = true; // the rest of this message has nowhere to go
+        if (m_droppingSysEx)
+            return;
+        MIDIHDR& header = *m_buffers.front();
+        const std::size_t taken = std::min<std::size_t>(length, header.dwBufferLength - header.dwBytesRecorded);
+        std::memcpy(header.lpData + header.dwBytesRecorded, bytes, taken);
+        header.dwBytesRecorded += static_cast<DWORD>(taken);
+        bytes += taken;
+        length -= taken;
+        // A buffer filled by the F7 itself comes back with SysExEnd.
+        if (header.dwBytesRecorded == header.dwBufferLength && bytes[-1] != SysExStop)
+            HandBackFront(MIM_LONGDATA);
+    }
 }
 
 void InputPort::SysExEnd()

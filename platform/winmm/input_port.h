@@ -7,6 +7,7 @@
 #include "winmm/midi_stream_parser.h"
 #include "winmm/system_thread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     // Returns once the callbacks posted so far have run.
     void FlushCallbacks() { m_system.Flush(); }
 
-    // Driver thread.
+    // Driver thread. Copies the bytes into storage the port keeps, and asks the system thread to
+    // parse them unless it has been asked already: nothing is allocated once that storage has grown.
     void OnBytes(const unsigned char* bytes, std::size_t length) override;
 
 private:
@@ -44,15 +46,22 @@ private:
         DWORD_PTR param2;
     };
 
-    // System thread.
-    void Parse(const std::vector<unsigned char>& bytes, std::uint64_t run, DWORD arrival);
+    // Bytes of one delivery, at [end of the one before, end) in the arrived bytes.
+    struct Arrival {
+        std::uint64_t run;
+        DWORD tick;
+        std::size_t end;
+    };
+
+    // System thread: parses every delivery that has arrived, each followed by its callbacks.
+    void ParseArrived();
     void RunCallbacks(const std::vector<Callback>& callbacks);
 
     // MidiStreamEvents: system thread, under m_mutex, collecting into m_collected.
     void ShortMessage(DWORD message) override;
     void InvalidShortMessage(DWORD message) override;
     void SysExBegin() override;
-    void SysExByte(unsigned char byte) override;
+    void SysExBytes(const unsigned char* bytes, std::size_t length) override;
     void SysExEnd() override;
     void SysExBroken() override;
     void HandBackFront(UINT message);
@@ -66,12 +75,23 @@ private:
     bool m_closed = false;
     bool m_started = false;
     std::uint64_t m_run = 0; // counts starts, so bytes that arrived in an earlier run are not parsed
+    std::atomic<std::uint64_t> m_liveRun{0}; // m_run while started, else 0: read by the driver thread
     DWORD m_startTick = 0;
     std::deque<MIDIHDR*> m_buffers; // held, oldest first
     MidiStreamParser m_parser;
     bool m_droppingSysEx = false; // the current system-exclusive message found no buffer
     DWORD m_eventTick = 0;        // arrival of the bytes being parsed
     std::vector<Callback> m_collected;
+    std::vector<Callback> m_running; // system thread: the callbacks of the delivery just parsed
+
+    // Deliveries waiting for the system thread, under m_arrivalMutex, never held with m_mutex.
+    std::mutex m_arrivalMutex;
+    std::vector<unsigned char> m_arrivedBytes;
+    std::vector<Arrival> m_arrivals;
+    bool m_parsePosted = false;
+    // The system thread's: the deliveries it is parsing, swapped with the two above.
+    std::vector<unsigned char> m_parsingBytes;
+    std::vector<Arrival> m_parsingArrivals;
 
     std::unique_ptr<DriverInput> m_driverPort; // UI thread: set by Open, cleared by Close
     SystemThread m_system;

@@ -1,5 +1,8 @@
 #include "winmm/midi_stream_parser.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace winmm {
 
 namespace {
@@ -9,6 +12,22 @@ constexpr unsigned char SysExStop = 0xF7;
 
 bool IsRealTime(unsigned char byte) { return byte >= 0xF8; }
 bool IsStatus(unsigned char byte) { return byte >= 0x80; }
+
+// How many data bytes (below 0x80) the bytes open with; eight at a time while none is a status.
+std::size_t DataRunLength(const unsigned char* bytes, std::size_t length)
+{
+    constexpr std::uint64_t StatusBits = 0x8080808080808080ULL;
+    std::size_t run = 0;
+    for (; run + sizeof(std::uint64_t) <= length; run += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + run, sizeof word);
+        if ((word & StatusBits) != 0)
+            break;
+    }
+    while (run < length && !IsStatus(bytes[run]))
+        ++run;
+    return run;
+}
 
 // Data bytes a status takes; -1 for a status that makes no message.
 int DataBytesOf(unsigned char status)
@@ -28,6 +47,22 @@ int DataBytesOf(unsigned char status)
 
 } // namespace
 
+void MidiStreamParser::Feed(const unsigned char* bytes, std::size_t length, MidiStreamEvents& events)
+{
+    std::size_t next = 0;
+    while (next < length) {
+        if (m_inSysEx) {
+            const std::size_t run = DataRunLength(bytes + next, length - next);
+            if (run > 0) {
+                events.SysExBytes(bytes + next, run);
+                next += run;
+                continue;
+            }
+        }
+        Feed(bytes[next++], events);
+    }
+}
+
 void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
 {
     if (IsRealTime(byte)) {
@@ -36,12 +71,12 @@ void MidiStreamParser::Feed(unsigned char byte, MidiStreamEvents& events)
     }
     if (m_inSysEx) {
         if (!IsStatus(byte)) {
-            events.SysExByte(byte);
+            events.SysExBytes(&byte, 1);
             return;
         }
         if (byte == SysExStop) {
             m_inSysEx = false;
-            events.SysExByte(byte);
+            events.SysExBytes(&byte, 1);
             events.SysExEnd();
             return;
         }
@@ -74,7 +109,7 @@ void MidiStreamParser::StartStatus(unsigned char status, MidiStreamEvents& event
     if (status == SysExStart) {
         m_inSysEx = true;
         events.SysExBegin();
-        events.SysExByte(status);
+        events.SysExBytes(&status, 1);
         return;
     }
     const int dataBytes = DataBytesOf(status);

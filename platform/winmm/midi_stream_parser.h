@@ -5,6 +5,8 @@
 
 #include "kernel/win_types.h"
 
+#include <cstddef>
+
 namespace winmm {
 
 class MidiStreamEvents {
@@ -14,9 +16,10 @@ public:
     // Bytes that make no message: a data byte without status, an unfinished message, a stray F7,
     // an undefined status (F4, F5). Packed as a short message.
     virtual void InvalidShortMessage(DWORD message) = 0;
-    // A system-exclusive message: its F0 starts it, each byte (F0 and F7 included) follows.
+    // A system-exclusive message: its F0 starts it, then its bytes follow in order, F0 and F7
+    // included: the status bytes alone, each run of data bytes in one call.
     virtual void SysExBegin() = 0;
-    virtual void SysExByte(unsigned char byte) = 0;
+    virtual void SysExBytes(const unsigned char* bytes, std::size_t length) = 0;
     // After its F7.
     virtual void SysExEnd() = 0;
     // Another status byte came before the F7; the message is over.
@@ -28,6 +31,7 @@ protected:
 
 class MidiStreamParser {
 public:
+    void Feed(const unsigned char* bytes, std::size_t length, MidiStreamEvents& events);
     void Feed(unsigned char byte, MidiStreamEvents& events);
     // Forgets running status and any unfinished message, without reporting them.
     void Reset();

@@ -1,8 +1,21 @@
 #include "winmm/system_thread.h"
 
+#include "kernel/kernel_object.h"
+
 namespace winmm {
 
-SystemThread::SystemThread() : m_thread([this] { Run(); }), m_threadId(m_thread.get_id()) {}
+namespace {
+// Tasks that both task lists have room for from the start, so that posting does not allocate.
+constexpr std::size_t InitialTasks = 16;
+} // namespace
+
+SystemThread::SystemThread()
+{
+    m_tasks.reserve(InitialTasks);
+    m_running.reserve(InitialTasks);
+    m_thread = std::thread([this] { Run(); });
+    m_threadId = m_thread.get_id();
+}
 
 SystemThread::~SystemThread() { Stop(); }
 
@@ -43,14 +56,23 @@ void SystemThread::Run()
         m_changed.wait(lock, [this] { return !m_tasks.empty() || m_stopping; });
         if (m_tasks.empty())
             return;
-        std::function<void()> task = std::move(m_tasks.front());
-        m_tasks.pop_front();
+        // Take everything posted at once; both vectors keep their storage, so posting allocates
+        // nothing once they have grown.
+        m_running.swap(m_tasks);
         lock.unlock();
-        task();
-        task = nullptr;
+        for (std::function<void()>& task : m_running) {
+            {
+                kernel::BatchedWakes wakes;
+                task();
+            }
+            task = nullptr;
+            lock.lock();
+            ++m_done;
+            m_changed.notify_all();
+            lock.unlock();
+        }
+        m_running.clear();
         lock.lock();
-        ++m_done;
-        m_changed.notify_all();
     }
 }
 

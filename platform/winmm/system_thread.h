@@ -1,13 +1,14 @@
 #pragma once
 // The "system" thread of one open port: runs the port's work (parsing input, callbacks) one task
-// at a time, in the order posted. Internal to winmm.
+// at a time, in the order posted. The wake-ups that a task's signals cause (a device's worker
+// event, once per buffer) are delivered when the task ends, once per event. Internal to winmm.
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace winmm {
 
@@ -32,7 +33,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::function<void()>> m_tasks; // posted, not taken yet; keeps its storage
+    std::vector<std::function<void()>> m_running; // the thread's: the tasks taken, run in order
     std::uint64_t m_posted = 0;
     std::uint64_t m_done = 0;
     bool m_stopping = false;

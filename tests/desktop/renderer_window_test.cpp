@@ -1,5 +1,7 @@
 #include "desktop_fixture.h"
 
+#include "ui/fltk/top_level_window.h"
+
 #include "window/dialogs.h"
 #include "window/file_dialog.h"
 #include "window/message_box.h"
@@ -11,6 +13,7 @@
 #include "window/window_functions.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Progress.H>
 #include <FL/Fl_Widget.H>
 
 #include <filesystem>
@@ -211,6 +214,33 @@ TEST_F(RendererWindow, PickingFromTheOpenListReportsTheChoice)
         ui->PumpUntil(dialog, [&] { return HasCommand(ComboId, CBN_SELCHANGE); }, 10s, "the pick in the list");
     }));
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(RendererWindow, TheProgressBarIsDrawnAgainOnlyWhenItsPositionMoves)
+{
+    HWND progress = Item(ProgressId);
+    SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
+    SendMessageA(progress, PBM_SETPOS, 300, 0);
+    fltk_ui::TopLevelWindow* shown = ui->Screen().WindowOf(dialog);
+    ASSERT_NE(shown, nullptr);
+    Fl_Progress* found = nullptr;
+    for (int i = 0; i < shown->children() && found == nullptr; ++i)
+        found = dynamic_cast<Fl_Progress*>(shown->child(i));
+    ASSERT_NE(found, nullptr);
+    Fl_Widget& bar = *found;
+    Expect(ui->Run([&] {
+        ui->PumpUntil(dialog, [&] { return Mapped() && shown->damage() == 0; }, 10s, "the dialog drawn");
+    }));
+    // A loop that sets the same position on every pass, as the backup does.
+    for (int pass = 0; pass < 3; ++pass)
+        SendMessageA(progress, PBM_SETPOS, 300, 0);
+    SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
+    EXPECT_EQ(bar.damage(), 0);
+    EXPECT_EQ(shown->damage(), 0);
+    SendMessageA(progress, PBM_SETPOS, 301, 0);
+    EXPECT_NE(bar.damage(), 0);
+    SendMessageA(progress, PBM_SETPOS, 301, 0);
+    EXPECT_EQ(SendMessageA(progress, PBM_GETPOS, 0, 0), 301);
 }
 
 TEST_F(RendererWindow, KeysGoToTheDialogAndTheWindowNeverClosesItself)

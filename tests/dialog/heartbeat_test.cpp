@@ -4,6 +4,8 @@
 #include "midi/MIDIExceptions.h"
 #include "simulator/korvane_protocol.h"
 
+#include <random>
+
 namespace {
 
 using namespace dialog_test;
@@ -84,13 +86,15 @@ TEST_F(Heartbeat, AClockActsOnlyInNotFoundHoldWriteInstallingAndReleaseWriteAndI
     }
 }
 
-TEST_F(Heartbeat, ATickFindsTheHeartbeatPresentUpTo250MsAndActsOnlyInIdentifyFoundTurnOffAndRestoreWait)
+// Absent only after two clock periods: a clock that comes late, even by the whole acceptance
+// window and more, still counts as present.
+TEST_F(Heartbeat, ATickFindsTheHeartbeatPresentUpTo500MsAndActsOnlyInIdentifyFoundTurnOffAndRestoreWait)
 {
     using korvane::Request;
     for (int state = 0; state < StateCount; ++state) {
-        for (DWORD elapsed : {250u, 251u}) {
+        for (DWORD elapsed : {251u, 275u, 400u, 500u, 501u}) {
             SCOPED_TRACE("state " + std::to_string(state) + ", elapsed " + std::to_string(elapsed));
-            const bool present = elapsed == 250;
+            const bool present = elapsed <= 500;
             dialog->m_state.store(state);
             dialog->m_lastClockTick.store(clock.Now() - elapsed);
             dialog->OnTimer(TickTimerId);
@@ -112,6 +116,52 @@ TEST_F(Heartbeat, ATickFindsTheHeartbeatPresentUpTo250MsAndActsOnlyInIdentifyFou
     }
 }
 
+// Two minutes of an instrument whose clock wanders by up to 20 ms each way, against the 300 ms
+// tick: never lost while it clocks, in StateFound nor in StateTurnOff; once it stops, the loss is
+// seen within 0.8 s.
+TEST_F(Heartbeat, AJitteringClockIsNeverLostAndItsEndIsSeenWithinPointEightSeconds)
+{
+    constexpr DWORD RunMs = 2 * 60 * 1000;
+    for (int state : {StateFound, StateTurnOff}) {
+        SCOPED_TRACE("state " + std::to_string(state));
+        std::mt19937 random(12);
+        std::uniform_int_distribution<int> jitter(-20, 20);
+        dialog->m_state.store(state);
+        const DWORD start = clock.Now();
+        dialog->m_lastClockTick.store(start);
+        DWORD clocks = 1;
+        DWORD nextClock = start + ClockPeriodMs + jitter(random);
+        DWORD nextTick = start + TickPeriodMs;
+        Posted posted;
+        while (clock.Now() - start < RunMs) {
+            if (static_cast<int>(nextClock - nextTick) < 0) {
+                clock.Set(nextClock);
+                Clock();
+                ++clocks;
+                nextClock = start + clocks * ClockPeriodMs + jitter(random);
+            } else {
+                clock.Set(nextTick);
+                dialog->OnTimer(TickTimerId);
+                nextTick += TickPeriodMs;
+                for (WPARAM taken : TakePostedStates())
+                    posted.push_back(taken);
+            }
+        }
+        EXPECT_EQ(posted, Posted{}) << "a present instrument was taken for lost";
+
+        const DWORD lastClock = dialog->m_lastClockTick.load();
+        while (posted.empty() && clock.Now() - lastClock < 2000) {
+            clock.Set(nextTick);
+            dialog->OnTimer(TickTimerId);
+            nextTick += TickPeriodMs;
+            posted = TakePostedStates();
+        }
+        EXPECT_EQ(posted, Posted{static_cast<WPARAM>(state == StateFound ? StateNotFound : StateHoldWrite)});
+        EXPECT_LE(clock.Now() - lastClock, 800u);
+        EXPECT_GT(clock.Now() - lastClock, 500u);
+    }
+}
+
 TEST_F(Heartbeat, IntervalsAcrossTheWrapOfTheTickCounterAreMeasuredWhole)
 {
     // The last clock 200 ms before the counter wraps to 0, the next one 50 ms after it.
@@ -124,14 +174,14 @@ TEST_F(Heartbeat, IntervalsAcrossTheWrapOfTheTickCounterAreMeasuredWhole)
     EXPECT_EQ(TakePostedStates(), Posted{StateIdentify});
     EXPECT_EQ(TakeSentMessages(), Sent{});
 
-    // A tick after the wrap: 250 ms since a clock before it is present, 251 ms absent.
+    // A tick after the wrap: 500 ms since a clock before it is present, 501 ms absent.
     dialog->m_state.store(StateIdentify);
     dialog->m_lastClockTick.store(0xFFFFFFFFu - 99);
-    clock.Set(150);
+    clock.Set(400);
     dialog->OnTimer(TickTimerId);
     EXPECT_EQ(Requests(TakeSentMessages()), std::vector<korvane::Request>{korvane::Request::Identity});
     EXPECT_EQ(TakePostedStates(), Posted{});
-    clock.Set(151);
+    clock.Set(401);
     dialog->OnTimer(TickTimerId);
     EXPECT_EQ(TakePostedStates(), Posted{StateNotFound});
 }

@@ -206,41 +206,76 @@ TEST_F(InputDevice, WithoutReceiverNothingIsDeliveredNorSignalled)
     OpenAndSupply(device, 2);
     device.Start();
     {
-        winmm::CallHold holdRelease(MidiCall::InUnprepareHeader);
+        winmm::CallHold holdHandBack(MidiCall::InAddBuffer);
         peer->Inject({0xF0, 0x7D, 0x01, 0xF7});
         peer->Inject({0x90, 0x3C, 0x64});
         winmm::WaitForCallbacks();
-        // A signalled worker would now try to release the record.
-        EXPECT_FALSE(holdRelease.WaitUntilHeld(1, std::chrono::milliseconds(200)));
+        // A signalled worker would now try to hand the buffer back.
+        EXPECT_FALSE(holdHandBack.WaitUntilHeld(1, std::chrono::milliseconds(200)));
     }
     device.Close();
     EXPECT_EQ(CallCount(MidiCall::InUnprepareHeader), 2u);
 }
 
-// Returns that come while the worker is busy merge into one wake-up: the worker lags behind by
-// one record, never releases one the system still holds, and Close releases the rest.
-TEST_F(InputDevice, MergedWakeUpsReleaseOneRecordEach)
+// While started, every handled buffer goes back to the port, in the order the port gave them
+// back: returns that come while the worker is busy merge into one wake-up, yet none is left out,
+// so a few buffers carry any number of messages. Close releases each record once.
+TEST_F(InputDevice, HandledBuffersGoBackToThePortInOrderAlsoWhenWakeUpsMerge)
 {
     midi::CMIDIInDevice device(&receiver);
     OpenAndSupply(device, 4);
     device.Start();
     const std::vector<unsigned char> message{0xF0, 0x7D, 0x11, 0xF7};
+    const std::size_t suppliedAdds = CallCount(MidiCall::InAddBuffer);
     {
-        winmm::CallHold holdRelease(MidiCall::InUnprepareHeader);
-        peer->Inject(message); // buffer 0: the worker wakes and is held releasing it
-        ASSERT_TRUE(holdRelease.WaitUntilHeld(1, Deadline));
+        winmm::CallHold holdHandBack(MidiCall::InAddBuffer);
+        peer->Inject(message); // buffer 0: the worker wakes and is held handing it back
+        ASSERT_TRUE(holdHandBack.WaitUntilHeld(1, Deadline));
         peer->Inject(message); // buffers 1 and 2 come back while it is held
         peer->Inject(message);
         ASSERT_TRUE(receiver.WaitFor(3));
         winmm::WaitForCallbacks();
     }
-    ASSERT_TRUE(Eventually([] { return CallCount(MidiCall::InUnprepareHeader) == 2; }));
-    peer->Inject(message); // buffer 3: its wake-up releases buffer 2
-    ASSERT_TRUE(Eventually([] { return CallCount(MidiCall::InUnprepareHeader) == 3; }));
-    EXPECT_EQ(UnpreparedBuffers(MidiCall::InUnprepareHeader), (std::vector<const char*>{Buffer(0), Buffer(1), Buffer(2)}));
+    ASSERT_TRUE(Eventually([&] { return CallCount(MidiCall::InAddBuffer) == suppliedAdds + 3; }));
+    peer->Inject(message); // buffer 3, the last one supplied
+    ASSERT_TRUE(receiver.WaitFor(4));
+    for (std::size_t handled = 4; handled < 12; ++handled) {
+        ASSERT_TRUE(Eventually([&] { return CallCount(MidiCall::InAddBuffer) == suppliedAdds + handled; }));
+        peer->Inject(message);
+        ASSERT_TRUE(receiver.WaitFor(handled + 1));
+    }
+    std::vector<const char*> used;
+    for (const Received& received : receiver.All())
+        used.push_back(received.data);
+    EXPECT_EQ(used, (std::vector<const char*>{Buffer(0), Buffer(1), Buffer(2), Buffer(3), Buffer(0), Buffer(1),
+                                              Buffer(2), Buffer(3), Buffer(0), Buffer(1), Buffer(2), Buffer(3)}));
+    EXPECT_EQ(CallCount(MidiCall::InUnprepareHeader), 0u) << "no record is released while started";
     device.Close();
-    EXPECT_EQ(UnpreparedBuffers(MidiCall::InUnprepareHeader),
-              (std::vector<const char*>{Buffer(0), Buffer(1), Buffer(2), Buffer(3)}));
+    std::vector<const char*> released = UnpreparedBuffers(MidiCall::InUnprepareHeader);
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<const char*>{Buffer(0), Buffer(1), Buffer(2), Buffer(3)}));
+}
+
+// A buffer the port will not take back has its record released; the others go on.
+TEST_F(InputDevice, ABufferThePortRefusesBackIsReleased)
+{
+    midi::CMIDIInDevice device(&receiver);
+    OpenAndSupply(device, 2);
+    device.Start();
+    const std::size_t suppliedAdds = CallCount(MidiCall::InAddBuffer);
+    ports.Fail(MidiCall::InAddBuffer, MMSYSERR_INVALPARAM);
+    for (std::size_t message = 1; message <= 4; ++message) {
+        peer->Inject({0xF0, 0x7D, 0x11, 0xF7});
+        ASSERT_TRUE(receiver.WaitFor(message));
+        ASSERT_TRUE(Eventually([&] { return CallCount(MidiCall::InAddBuffer) == suppliedAdds + message; }));
+    }
+    EXPECT_EQ(UnpreparedBuffers(MidiCall::InUnprepareHeader), (std::vector<const char*>{Buffer(0)}));
+    const auto all = receiver.All();
+    EXPECT_EQ(all[0].data, Buffer(0));
+    for (std::size_t message = 1; message < all.size(); ++message)
+        EXPECT_EQ(all[message].data, Buffer(1)) << "message " << message;
+    device.Close();
+    EXPECT_EQ(UnpreparedBuffers(MidiCall::InUnprepareHeader), (std::vector<const char*>{Buffer(0), Buffer(1)}));
 }
 
 TEST_F(InputDevice, RefusedBufferIsReleasedAndLeavesTheQueueAsItWas)

@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -311,6 +318,53 @@ TEST_F(OutputDevice, NoEventMeansNoDevice)
 {
     kernel::EventCreationFailure noEvents;
     EXPECT_THROW(CMIDIOutDevice device, midi::CMIDIOutEventFailure);
+}
+
+} // namespace
+
+namespace {
+
+// Allocations made while it lives are left out of the leak check: what a device leaves with a
+// port that hangs is meant to stay allocated.
+struct KeptOutOfLeakCheck {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler;
+#endif
+};
+
+// A port that hangs and refuses the reset as well: Close gives up waiting, leaves the messages the
+// port still holds with it (their records are neither unprepared nor freed), and returns without
+// throwing; what the port hands back later is ignored.
+TEST_F(OutputDevice, CloseReturnsWhenThePortRefusesTheResetAndLeavesItsMessagesWithIt)
+{
+    peer->SetStalled(true);
+    CMIDIOutDevice device;
+    device.Open(0);
+    {
+        [[maybe_unused]] KeptOutOfLeakCheck keep;
+        Send(device, SysEx(1));
+        Send(device, SysEx(2));
+    }
+    ports.Fail(MidiCall::OutReset, MMSYSERR_ERROR);
+    std::atomic<bool> closed{false};
+    std::thread closing([&] {
+        EXPECT_NO_THROW(device.Close());
+        closed = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!closed && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool returned = closed;
+    peer->SetStalled(false); // lets a Close that still waits go on, so that the test ends
+    closing.join();
+    EXPECT_TRUE(returned) << "Close still waited after 10 s";
+    EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 0u);
+    EXPECT_EQ(CallCount(MidiCall::OutClose), 1u);
+    // The port now sends what it held and hands it back, to a device that no longer has it.
+    EXPECT_EQ(peer->WaitForMessage(Deadline), SysEx(1));
+    EXPECT_EQ(peer->WaitForMessage(Deadline), SysEx(2));
+    winmm::WaitForCallbacks();
+    EXPECT_EQ(CallCount(MidiCall::OutUnprepareHeader), 0u);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "allocation_count.h"
 #include "winmm_test_support.h"
 
 #include "testing/manual_clock.h"
@@ -135,6 +136,63 @@ TEST_F(InputPort, LongMessagesGoOnInTheNextBufferAndAreDroppedWithoutOne)
     EXPECT_EQ(traffic[2].shortMessage, 0x643C90u);
     for (const Buffer& buffer : buffers)
         EXPECT_EQ(buffer.header.dwFlags, MHDR_PREPARED | MHDR_DONE);
+}
+
+TEST_F(InputPort, AMessageFillsItsBuffersUpToTheLastByteAndEachComesBackOnce)
+{
+    struct Row {
+        std::size_t length;
+        std::vector<std::size_t> pieces;
+    };
+    const Row rows[] = {{255, {255}}, {256, {256}}, {257, {256, 1}}, {512, {256, 256}}, {513, {256, 256, 1}}};
+    Open();
+    Supply(3 * std::size(rows));
+    midiInStart(handle);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        const std::size_t before = recorder.Traffic().size();
+        std::vector<unsigned char> message(row.length);
+        for (std::size_t i = 0; i < row.length; ++i)
+            message[i] = static_cast<unsigned char>(i % 0x80);
+        message.front() = 0xF0;
+        message.back() = 0xF7;
+        peer->Inject(message);
+        winmm::WaitForCallbacks();
+        const auto traffic = recorder.Traffic();
+        ASSERT_EQ(traffic.size() - before, row.pieces.size());
+        std::string joined;
+        for (std::size_t i = 0; i < row.pieces.size(); ++i) {
+            EXPECT_EQ(traffic[before + i].message, MIM_LONGDATA);
+            EXPECT_EQ(traffic[before + i].bytes.size(), row.pieces[i]);
+            joined += traffic[before + i].bytes;
+        }
+        EXPECT_EQ(joined, std::string(message.begin(), message.end()));
+    }
+}
+
+TEST_F(InputPort, ADeliveryAllocatesNothingOnTheDriversThreadOnceThePortIsWarm)
+{
+    constexpr int Deliveries = 50;
+    Open();
+    Supply(Deliveries + 4);
+    midiInStart(handle);
+    const std::vector<unsigned char> message{0xF0, 0x7D, 0x01, 0x02, 0x03, 0xF7};
+    // The first deliveries grow the port's storage.
+    for (int i = 0; i < 4; ++i) {
+        peer->Inject(message);
+        peer->Inject({0xF8});
+        winmm::WaitForCallbacks();
+    }
+    std::size_t allocations = 0;
+    for (int i = 0; i < Deliveries; ++i) {
+        const std::size_t before = winmm_test::AllocationsOnThisThread();
+        peer->Inject(message);
+        peer->Inject({0xF8});
+        allocations += winmm_test::AllocationsOnThisThread() - before;
+        winmm::WaitForCallbacks();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(recorder.Traffic().size(), 2u * (Deliveries + 4));
 }
 
 TEST_F(InputPort, ResetHandsBackEveryBufferInOrderAndStopsInput)

@@ -14,8 +14,9 @@ public:
     virtual ~Control() = default;
     virtual Fl_Widget& Widget() = 0;
     // The services changed the control: bring the widget up to `view`. Visibility, enabling and
-    // focus are applied by the window for every kind; a control refreshes what is its own.
-    virtual void Refresh(const window::WindowView& view, window::Change change) = 0;
+    // focus are applied by the window for every kind; a control refreshes what is its own. True
+    // when the widget must be drawn again, false when nothing it shows has changed.
+    virtual bool Refresh(const window::WindowView& view, window::Change change) = 0;
 };
 
 } // namespace fltk_ui

@@ -28,10 +28,11 @@ public:
         SetDefault(isDefault);
     }
     Fl_Widget& Widget() override { return *this; }
-    void Refresh(const window::WindowView& view, window::Change change) override
+    bool Refresh(const window::WindowView& view, window::Change change) override
     {
         if (change == window::Change::Text)
             SetText(view.text);
+        return true;
     }
 };
 
@@ -43,10 +44,11 @@ public:
     {
     }
     Fl_Widget& Widget() override { return *this; }
-    void Refresh(const window::WindowView& view, window::Change change) override
+    bool Refresh(const window::WindowView& view, window::Change change) override
     {
         if (change == window::Change::Text)
             SetText(view.text);
+        return true;
     }
 };
 
@@ -58,10 +60,10 @@ public:
     {
     }
     Fl_Widget& Widget() override { return *this; }
-    void Refresh(const window::WindowView& view, window::Change change) override
+    bool Refresh(const window::WindowView& view, window::Change change) override
     {
         if (change != window::Change::Image)
-            return;
+            return true;
         RECT rect = view.pixels;
         Fl_RGB_Image* image = nullptr;
         if (m_icon) {
@@ -77,6 +79,7 @@ public:
             window()->damage(FL_DAMAGE_ALL, x(), y(), w(), h());
         resize(rect.left, rect.top, Width(rect), Height(rect));
         SetImage(image);
+        return true;
     }
 
 private:
@@ -93,7 +96,7 @@ public:
     {
     }
     Fl_Widget& Widget() override { return *this; }
-    void Refresh(const window::WindowView& view, window::Change change) override
+    bool Refresh(const window::WindowView& view, window::Change change) override
     {
         switch (change) {
         case window::Change::Items: {
@@ -115,6 +118,7 @@ public:
         default:
             break;
         }
+        return true;
     }
 
 private:
@@ -133,13 +137,21 @@ public:
         selection_color(fl_rgb_color(6, 176, 37));
     }
     Fl_Widget& Widget() override { return *this; }
-    void Refresh(const window::WindowView& view, window::Change change) override
+    bool Refresh(const window::WindowView& view, window::Change change) override
     {
         if (change != window::Change::Progress)
-            return;
-        minimum(static_cast<float>(view.rangeLow));
-        maximum(static_cast<float>(view.rangeHigh > view.rangeLow ? view.rangeHigh : view.rangeLow + 1));
-        value(static_cast<float>(view.position));
+            return true;
+        // The services report every set, also of the same position; the bar is drawn again only
+        // when what it shows has moved (FLTK's setters redraw whatever they are given).
+        const auto low = static_cast<float>(view.rangeLow);
+        const auto high = static_cast<float>(view.rangeHigh > view.rangeLow ? view.rangeHigh : view.rangeLow + 1);
+        const auto position = static_cast<float>(view.position);
+        if (low == minimum() && high == maximum() && position == value())
+            return false;
+        minimum(low);
+        maximum(high);
+        value(position);
+        return true;
     }
 };
 
@@ -147,10 +159,11 @@ class EditControl final : public Fl_Output, public Control {
 public:
     explicit EditControl(const RECT& place) : Fl_Output(place.left, place.top, Width(place), Height(place)) {}
     Fl_Widget& Widget() override { return *this; }
-    void Refresh(const window::WindowView& view, window::Change change) override
+    bool Refresh(const window::WindowView& view, window::Change change) override
     {
         if (change == window::Change::Text)
             Fl_Output::value(view.text.c_str());
+        return true;
     }
 };
 

@@ -130,8 +130,8 @@ void TopLevelWindow::Update(HWND changed, window::Change change)
     default:
         break;
     }
-    control->Refresh(*view, change);
-    widget.redraw();
+    if (control->Refresh(*view, change))
+        widget.redraw();
 }
 
 void TopLevelWindow::PaintIcon(int, int, HICON) {}
