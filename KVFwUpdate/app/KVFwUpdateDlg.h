@@ -65,6 +65,7 @@ protected:
     // States (UI thread): stores the state, then runs its entry actions. Re-entered by the
     // waiting loops and message boxes; a nested call runs to its end.
     LRESULT SetState(WPARAM state, LPARAM unused);
+    void RunEntrySteps(const struct StateEntry& entry);
     void ShowPicture(UINT bitmapId);
 
     // Heartbeat: EventClock on the MIDI callback thread, EventTick on the UI thread.

@@ -6,7 +6,7 @@
 #include "res/updater_resources.h"
 #include "ui/fltk/desktop_run.h"
 #include "window/resources.h"
-#include "winmm/rtmidi_driver.h"
+#include "winmm/system_driver.h"
 
 #include <cstdio>
 #include <string>
@@ -16,7 +16,7 @@ CKVFwUpdateApp theApp;
 int main()
 {
     window::SetApplicationModule(&UpdaterResources());
-    winmm::SetCurrentDriver(&winmm::RtMidiDriver::Instance());
+    winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
     std::string error;
     int result = fltk_ui::RunOnDesktop(mfc::RunApplication, error);
     if (!error.empty())

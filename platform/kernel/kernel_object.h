@@ -46,6 +46,11 @@ public:
     void Reset();
     DWORD Wait(DWORD milliseconds);
 
+    // Threads blocked in Wait on this object now; tests wait on it instead of sleeping.
+    int Waiters() const { return static_cast<int>(m_word.load(std::memory_order_acquire) / OneWaiter); }
+    // References not yet released: the creator's, every shared handle's, a running thread's own.
+    int References() const { return m_references.load(std::memory_order_acquire); }
+
     void AddReference() { m_references.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference and deletes the object with the last one.
     void Release();

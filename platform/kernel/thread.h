@@ -12,6 +12,10 @@ namespace kernel {
 // Returns null when no thread can be started.
 HANDLE BeginThread(std::function<void()> body);
 
+// Threads of BeginThread whose body has not returned yet. A thread leaves this count before its
+// handle is signalled, so after a wait on the handle it is no longer counted.
+int RunningThreads();
+
 // Test hook: makes BeginThread fail while it lives.
 class ThreadCreationFailure {
 public:

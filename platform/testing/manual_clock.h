@@ -3,6 +3,8 @@
 
 #include "kernel/tick_clock.h"
 
+#include <functional>
+
 namespace kernel {
 
 // While it lives, GetTickCount reads a counter that only moves by Set, Advance or Sleep (which
@@ -18,6 +20,9 @@ public:
     void Set(DWORD now);
     void Advance(DWORD milliseconds);
     DWORD Now() const;
+    // Runs `action` once, right after the next GetTickCount of this thread has taken its value:
+    // something that happens between two reads of the code under test (a clock arriving, say).
+    void AfterNextRead(std::function<void()> action);
 
 private:
     TickSource* m_before;

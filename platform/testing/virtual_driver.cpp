@@ -231,8 +231,10 @@ MMRESULT VirtualOutput::Send(const unsigned char* bytes, std::size_t length)
 {
     std::unique_lock lock(m_mutex);
     auto gone = [this] { return m_aborted || m_unlisted; };
-    if (m_din)
-        m_changed.wait_until(lock, std::chrono::steady_clock::now() + DinByteTime * static_cast<long>(length), gone);
+    if (m_din) {
+        const WireSchedule::Slot slot = m_schedule.Next(WireSchedule::Clock::now(), DinByteTime * static_cast<long>(length));
+        m_changed.wait_until(lock, slot.end, gone);
+    }
     m_changed.wait(lock, [&] { return !m_stalled || gone(); });
     if (gone())
         return MMSYSERR_NODRIVER;

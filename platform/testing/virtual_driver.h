@@ -7,6 +7,7 @@
 
 #include "testing/fault_injection.h"
 #include "winmm/midi_driver.h"
+#include "winmm/wire_schedule.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -119,6 +120,7 @@ private:
     bool m_unlisted = false;
     bool m_din = false;
     bool m_stalled = false;
+    WireSchedule m_schedule; // the sending thread's, under m_mutex
     Receiver m_receiver;
     std::deque<MidiBytes> m_sent;
 };

@@ -1,113 +1,49 @@
 // The output calls of the API: argument checks, test hooks, and the open port behind the handle.
 
-#include "winmm/handle_table.h"
 #include "winmm/midi_api.h"
+#include "winmm/midi_status.h"
 #include "winmm/output_port.h"
+#include "winmm/port_calls.h"
 #include "winmm/test_hooks.h"
 
-#include <algorithm>
-#include <cstring>
-
+using winmm::DataOf;
+using winmm::OnHeader;
+using winmm::OnPort;
 using winmm::MidiCall;
 using winmm::OutputPort;
 
 namespace {
 
-winmm::HandleTable<OutputPort>& OpenOutputs()
-{
-    static winmm::HandleTable<OutputPort> table;
-    return table;
-}
-
-std::uintptr_t HandleValue(HMIDIOUT handle) { return reinterpret_cast<std::uintptr_t>(handle); }
-
-const char* DataOf(const MIDIHDR* header) { return header == nullptr ? nullptr : header->lpData; }
-
-template <class Call>
-MMRESULT OnPort(HMIDIOUT handle, Call&& call)
-{
-    std::shared_ptr<OutputPort> port = OpenOutputs().Find(HandleValue(handle));
-    if (port == nullptr)
-        return MMSYSERR_INVALHANDLE;
-    return call(*port);
-}
-
-template <class Call>
-MMRESULT OnHeader(HMIDIOUT handle, LPMIDIHDR header, UINT headerSize, Call&& call)
-{
-    if (header == nullptr || headerSize != sizeof(MIDIHDR) || (header->lpData == nullptr && header->dwBufferLength > 0))
-        return MMSYSERR_INVALPARAM;
-    return OnPort(handle, [&](OutputPort& port) { return call(port, *header); });
-}
-
-// Data bytes that follow a status byte in a short message; -1 where a short message cannot start.
-int DataBytesAfter(unsigned char status)
-{
-    if (status < 0x80 || status == 0xF0 || status == 0xF7)
-        return -1;
-    if (status < 0xF0) {
-        const unsigned char kind = status & 0xF0;
-        return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-    }
-    if (status == 0xF2)
-        return 2;
-    if (status == 0xF1 || status == 0xF3)
-        return 1;
-    return 0;
-}
+// An empty message may come without bytes; any other needs them.
+bool IsUsableOutputHeader(const MIDIHDR& header) { return header.lpData != nullptr || header.dwBufferLength == 0; }
 
 } // namespace
 
-void winmm::FlushOutputCallbacks()
-{
-    for (const auto& port : OpenOutputs().All())
-        port->FlushCallbacks();
-}
+void winmm::FlushOutputCallbacks() { FlushPortCallbacks<OutputPort>(); }
 
 UINT midiOutGetNumDevs() { return static_cast<UINT>(winmm::CurrentDriver().ListOutputs().size()); }
 
 MMRESULT midiOutGetDevCapsA(UINT_PTR deviceId, LPMIDIOUTCAPSA caps, UINT capsSize)
 {
-    return winmm::RunCall(MidiCall::OutGetDevCaps, nullptr, [&]() -> MMRESULT {
-        if (caps == nullptr || capsSize < sizeof(MIDIOUTCAPSA))
-            return MMSYSERR_INVALPARAM;
+    return winmm::RunCall(MidiCall::OutGetDevCaps, nullptr, [&] {
         const auto ports = winmm::CurrentDriver().ListOutputs();
-        if (deviceId >= ports.size())
-            return MMSYSERR_BADDEVICEID;
-        *caps = MIDIOUTCAPSA{};
-        const std::string& name = ports[deviceId].name;
-        std::memcpy(caps->szPname, name.data(), std::min<std::size_t>(name.size(), MAXPNAMELEN - 1));
-        caps->wTechnology = ports[deviceId].technology;
-        return MMSYSERR_NOERROR;
+        const MMRESULT result = winmm::FillCapabilities(deviceId, caps, capsSize, ports);
+        if (result == MMSYSERR_NOERROR)
+            caps->wTechnology = ports[deviceId].technology;
+        return result;
     });
 }
 
 MMRESULT midiOutOpen(LPHMIDIOUT handle, UINT deviceId, DWORD_PTR callback, DWORD_PTR instance, DWORD flags)
 {
-    return winmm::RunCall(MidiCall::OutOpen, nullptr, [&]() -> MMRESULT {
-        if (handle == nullptr || callback == 0 || flags != CALLBACK_FUNCTION)
-            return MMSYSERR_INVALPARAM;
-        auto port = std::make_shared<OutputPort>(reinterpret_cast<MidiOutCallback>(callback), instance);
-        const MMRESULT result = port->Open(deviceId);
-        if (result != MMSYSERR_NOERROR)
-            return result;
-        const HMIDIOUT opened = reinterpret_cast<HMIDIOUT>(OpenOutputs().Add(port));
-        port->Opened(opened);
-        *handle = opened;
-        return MMSYSERR_NOERROR;
+    return winmm::RunCall(MidiCall::OutOpen, nullptr, [&] {
+        return winmm::OpenPort<OutputPort, HMIDIOUT, MidiOutCallback>(handle, deviceId, callback, instance, flags);
     });
 }
 
 MMRESULT midiOutClose(HMIDIOUT handle)
 {
-    return winmm::RunCall(MidiCall::OutClose, nullptr, [&] {
-        return OnPort(handle, [&](OutputPort& port) {
-            const MMRESULT result = port.Close();
-            if (result == MMSYSERR_NOERROR)
-                OpenOutputs().Remove(HandleValue(handle));
-            return result;
-        });
-    });
+    return winmm::RunCall(MidiCall::OutClose, nullptr, [&] { return winmm::ClosePort<OutputPort>(handle); });
 }
 
 MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
@@ -115,35 +51,40 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
     return winmm::RunCall(MidiCall::OutShortMsg, nullptr, [&]() -> MMRESULT {
         const unsigned char bytes[3] = {static_cast<unsigned char>(message), static_cast<unsigned char>(message >> 8),
                                         static_cast<unsigned char>(message >> 16)};
-        const int dataBytes = DataBytesAfter(bytes[0]);
+        const int dataBytes = winmm::DataBytesAfterStatus(bytes[0]);
         if (dataBytes < 0)
             return MMSYSERR_INVALPARAM;
-        return OnPort(handle, [&](OutputPort& port) { return port.ShortMsg(bytes, 1 + static_cast<std::size_t>(dataBytes)); });
+        return OnPort<OutputPort>(
+            handle, [&](OutputPort& port) { return port.ShortMsg(bytes, 1 + static_cast<std::size_t>(dataBytes)); });
     });
 }
 
 MMRESULT midiOutLongMsg(HMIDIOUT handle, LPMIDIHDR header, UINT headerSize)
 {
     return winmm::RunCall(MidiCall::OutLongMsg, DataOf(header), [&] {
-        return OnHeader(handle, header, headerSize, [](OutputPort& port, MIDIHDR& h) { return port.LongMsg(h); });
+        return OnHeader<OutputPort>(handle, header, headerSize, IsUsableOutputHeader,
+                                    [](OutputPort& port, MIDIHDR& h) { return port.LongMsg(h); });
     });
 }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT handle, LPMIDIHDR header, UINT headerSize)
 {
     return winmm::RunCall(MidiCall::OutPrepareHeader, DataOf(header), [&] {
-        return OnHeader(handle, header, headerSize, [](OutputPort& port, MIDIHDR& h) { return port.Prepare(h); });
+        return OnHeader<OutputPort>(handle, header, headerSize, IsUsableOutputHeader,
+                                    [](OutputPort& port, MIDIHDR& h) { return port.Prepare(h); });
     });
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, LPMIDIHDR header, UINT headerSize)
 {
     return winmm::RunCall(MidiCall::OutUnprepareHeader, DataOf(header), [&] {
-        return OnHeader(handle, header, headerSize, [](OutputPort& port, MIDIHDR& h) { return port.Unprepare(h); });
+        return OnHeader<OutputPort>(handle, header, headerSize, IsUsableOutputHeader,
+                                    [](OutputPort& port, MIDIHDR& h) { return port.Unprepare(h); });
     });
 }
 
 MMRESULT midiOutReset(HMIDIOUT handle)
 {
-    return winmm::RunCall(MidiCall::OutReset, nullptr, [&] { return OnPort(handle, [](OutputPort& port) { return port.Reset(); }); });
+    return winmm::RunCall(MidiCall::OutReset, nullptr,
+                          [&] { return OnPort<OutputPort>(handle, [](OutputPort& port) { return port.Reset(); }); });
 }

@@ -1,5 +1,7 @@
 #include "winmm/midi_stream_parser.h"
 
+#include "winmm/midi_status.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -27,22 +29,6 @@ std::size_t DataRunLength(const unsigned char* bytes, std::size_t length)
     while (run < length && !IsStatus(bytes[run]))
         ++run;
     return run;
-}
-
-// Data bytes a status takes; -1 for a status that makes no message.
-int DataBytesOf(unsigned char status)
-{
-    if (status < 0xF0) {
-        const unsigned char kind = status & 0xF0;
-        return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-    }
-    switch (status) {
-    case 0xF1: return 1; // time code quarter frame
-    case 0xF2: return 2; // song position
-    case 0xF3: return 1; // song select
-    case 0xF6: return 0; // tune request
-    default: return -1;  // F4, F5 undefined; F7 outside a system-exclusive message
-    }
 }
 
 } // namespace
@@ -112,7 +98,7 @@ void MidiStreamParser::StartStatus(unsigned char status, MidiStreamEvents& event
         events.SysExBytes(&status, 1);
         return;
     }
-    const int dataBytes = DataBytesOf(status);
+    const int dataBytes = DataBytesAfterStatus(status);
     if (dataBytes < 0) {
         events.InvalidShortMessage(status);
         return;

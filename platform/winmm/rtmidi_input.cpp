@@ -1,6 +1,6 @@
 #include "winmm/rtmidi_input.h"
 
-#include "winmm/rtmidi_enumeration.h"
+#include "winmm/rtmidi_connection.h"
 
 namespace winmm {
 
@@ -12,22 +12,13 @@ MMRESULT RtMidiInput::Open(RtMidiBackEnd backEnd, const PortKey& key, InputSink&
                            std::unique_ptr<DriverInput>& port)
 {
     std::unique_ptr<RtMidiInput> opened(new RtMidiInput(sink));
-    try {
-        opened->m_midi = std::make_unique<RtMidiIn>(RtMidiApiOf(backEnd), RtMidiClientName);
-    } catch (const RtMidiError&) {
-        return MMSYSERR_NODRIVER;
-    }
-    RtMidiIn& midi = *opened->m_midi;
-    opened->m_errors.Attach(midi);
-    midi.ignoreTypes(false, false, false);
-    midi.setCallback(&RtMidiInput::Deliver, opened.get());
-    const std::optional<unsigned> position = FindPort(backEnd, RtMidiPortNames(midi), key);
-    if (!position)
-        return MMSYSERR_BADDEVICEID;
-    opened->m_errors.Clear();
-    midi.openPort(*position, InputPortName);
-    if (opened->m_errors.Reported() || !midi.isPortOpen())
-        return MMSYSERR_NODRIVER;
+    const MMRESULT result =
+        ConnectRtMidi<RtMidiIn>(backEnd, key, InputPortName, opened->m_errors, opened->m_midi, [&](RtMidiIn& midi) {
+            midi.ignoreTypes(false, false, false);
+            midi.setCallback(&RtMidiInput::Deliver, opened.get());
+        });
+    if (result != MMSYSERR_NOERROR)
+        return result;
     opened->m_released = std::move(released);
     port = std::move(opened);
     return MMSYSERR_NOERROR;

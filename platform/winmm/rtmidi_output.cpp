@@ -1,6 +1,6 @@
 #include "winmm/rtmidi_output.h"
 
-#include "winmm/rtmidi_enumeration.h"
+#include "winmm/rtmidi_connection.h"
 
 #include <chrono>
 
@@ -14,20 +14,9 @@ MMRESULT RtMidiOutput::Open(RtMidiBackEnd backEnd, const PortKey& key, std::func
                             std::unique_ptr<DriverOutput>& port)
 {
     std::unique_ptr<RtMidiOutput> opened(new RtMidiOutput(backEnd, key));
-    try {
-        opened->m_midi = std::make_unique<RtMidiOut>(RtMidiApiOf(backEnd), RtMidiClientName);
-    } catch (const RtMidiError&) {
-        return MMSYSERR_NODRIVER;
-    }
-    RtMidiOut& midi = *opened->m_midi;
-    opened->m_errors.Attach(midi);
-    const std::optional<unsigned> position = FindPort(backEnd, RtMidiPortNames(midi), key);
-    if (!position)
-        return MMSYSERR_BADDEVICEID;
-    opened->m_errors.Clear();
-    midi.openPort(*position, OutputPortName);
-    if (opened->m_errors.Reported() || !midi.isPortOpen())
-        return MMSYSERR_NODRIVER;
+    const MMRESULT result = ConnectRtMidi(backEnd, key, OutputPortName, opened->m_errors, opened->m_midi);
+    if (result != MMSYSERR_NOERROR)
+        return result;
     opened->m_released = std::move(released);
     port = std::move(opened);
     return MMSYSERR_NOERROR;

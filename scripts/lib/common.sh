@@ -20,9 +20,9 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Packages every build needs (RtMidi brings the ALSA and JACK development files with it; FLTK 1.3
-# and a sans-serif font make the desktop window).
-build_packages=(cmake g++ make pkg-config librtmidi-dev libfltk1.3-dev fonts-dejavu-core)
+# Packages every build needs (RtMidi for the ALSA sequencer, which brings ALSA's development files;
+# libjack for the jack driver; FLTK 1.3 and a sans-serif font make the desktop window).
+build_packages=(cmake g++ make pkg-config librtmidi-dev libjack-jackd2-dev libfltk1.3-dev fonts-dejavu-core)
 # jackd2: the JACK server whose dummy driver carries the tests' MIDI between processes; a virtual
 # X server, X input and screenshots for the tests of the real window.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2 xvfb xdotool imagemagick)
@@ -44,6 +44,7 @@ configure_and_build() {
         shift
     done
     [ $# -gt 0 ] && shift # the "--": what follows are the targets (all of them when none)
-    cmake -S "$repo_root" -B "$dir" "${configure[@]}" >/dev/null
-    cmake --build "$dir" -j"$jobs" ${1+--target "$@"}
+    # Explicit returns: callers run this inside "|| status=1", where errexit does not apply.
+    cmake -S "$repo_root" -B "$dir" "${configure[@]}" >/dev/null || return 1
+    cmake --build "$dir" -j"$jobs" ${1+--target "$@"} || return 1
 }

@@ -14,8 +14,8 @@ fuzz_target_names() {
 }
 
 build_fuzz_targets() {
-    cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DQS_SANITIZE=fuzz >/dev/null
-    cmake --build "$fuzz_dir" -j"$jobs" --target fuzz_targets
+    cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++-14 -DQS_SANITIZE=fuzz >/dev/null || return 1
+    cmake --build "$fuzz_dir" -j"$jobs" --target fuzz_targets || return 1
 }
 
 # Seed folders of a target besides its own in fuzz/corpus: the images target starts from every

@@ -87,6 +87,7 @@ TEST(FirmwareButton, AChosenImageReplacesTheOneBeforeAndStartsTheRoad)
 struct UnusableFileCase {
     const char* name;
     std::optional<korvane::Message> content;  // nothing: no such file
+    const char* box;                          // the box's text before the quoted path
 };
 
 void PrintTo(const UnusableFileCase& param, std::ostream* out) { *out << param.name; }
@@ -108,9 +109,7 @@ TEST_P(FirmwareButtonUnusableFile, IsReportedByNameAndTheRoadDoesNotStart)
     bench.dialog.OnBnClickedOk();
 
     ASSERT_EQ(bench.BoxTexts().size(), 1u);
-    const std::string box = bench.BoxTexts()[0];
-    EXPECT_EQ(box.rfind("ERROR: ", 0), 0u) << box;
-    EXPECT_NE(box.find("\"" + path + "\""), std::string::npos) << box;
+    EXPECT_EQ(bench.BoxTexts()[0], GetParam().box + ("\"" + path + "\""));
     EXPECT_EQ(bench.State(), StateFound);
     EXPECT_EQ(bench.Pictures().size(), picturesBefore);
     EXPECT_TRUE(bench.bench.ui.IsEnabled(bench.Window(), IDOK));
@@ -118,9 +117,10 @@ TEST_P(FirmwareButtonUnusableFile, IsReportedByNameAndTheRoadDoesNotStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FirmwareButtonUnusableFile,
-                         ::testing::Values(UnusableFileCase{"Missing", std::nullopt},
-                                           UnusableFileCase{"Empty", korvane::Message{}},
-                                           UnusableFileCase{"NoMessageInIt", korvane::Message{0x01, 0x02, 0xF7, 0xF0, 0x03}}),
+                         ::testing::Values(UnusableFileCase{"Missing", std::nullopt, "ERROR: unable to read file "},
+                                           UnusableFileCase{"Empty", korvane::Message{}, "ERROR: no firmware found in file "},
+                                           UnusableFileCase{"NoMessageInIt", korvane::Message{0x01, 0x02, 0xF7, 0xF0, 0x03},
+                                                            "ERROR: no firmware found in file "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "simulator/korvane_memory.h"
 #include "simulator/korvane_wire.h"
 #include "winmm/midi_api.h"
-#include "winmm/rtmidi_driver.h"
+#include "winmm/jack_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ protected:
         return ReadFile(path);
     }
 
-    winmm::RtMidiDriver m_driver{winmm::RtMidiBackEnd::Jack};
+    winmm::JackDriver m_driver;
     const std::filesystem::path m_folder =
         std::filesystem::temp_directory_path() / ("quellin-link-" + std::to_string(getpid()));
 };

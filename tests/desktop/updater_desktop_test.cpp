@@ -83,6 +83,16 @@ protected:
         auto shown = XWindowOf(Dialog());
         ASSERT_TRUE(shown);
         EXPECT_FALSE(desktop::Screenshot(name, shown->rect).empty()) << name;
+        m_lastShot = desktop::Pixels(shown->rect);
+        EXPECT_FALSE(m_lastShot.empty()) << name;
+    }
+    // The dialog on the screen no longer looks as in the last screenshot: a state that changes the
+    // picture or the text has been drawn.
+    bool ChangedSinceLastShot() const
+    {
+        HWND dialog = Dialog();
+        auto shown = dialog != nullptr ? XWindowOf(dialog) : std::nullopt;
+        return shown && desktop::Pixels(shown->rect) != m_lastShot;
     }
     // Types a full path into the open file chooser's name field and presses Enter.
     void ChooseFile(const std::string& screenshot, const std::filesystem::path& path)
@@ -101,6 +111,9 @@ protected:
     harness::InstrumentRig rig;
     harness::SettingsSandbox settings;
     CKVFwUpdateApp app;
+
+private:
+    std::vector<unsigned long> m_lastShot;
 };
 
 TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroughTheRealWindow)
@@ -109,13 +122,14 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
     const std::filesystem::path firmware = settings.Folder() / "update.kv512fw";
     const korvane::MessageList image = korvane::BuildFirmwareImage(40, 0x0209);
     harness::WriteMessageFile(firmware, image);
+    const korvane::Message memory = harness::Concatenate(rig.instrument.MemoryDump());
     window::BaseUnits units = ui->DialogBaseUnits();
 
     ui->Then("the instrument is not found while it is off", [&] { return Shows(NotFoundText); }, [&] {
         Shoot("not_found");
         rig.instrument.PowerOn();
     });
-    ui->Then("the instrument is found", [&] { return Found() && Shows(Status()); }, [&] {
+    ui->Then("the instrument is found", [&] { return Found() && Shows(Status()) && ChangedSinceLastShot(); }, [&] {
         desktop::XWindow shown = *XWindowOf(Dialog());
         EXPECT_EQ(shown.title, "Quellin Studio");
         EXPECT_EQ(shown.rect.width, 395 * units.x / 4);
@@ -135,22 +149,27 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
              }, 20s);
     ui->Then("the update asks for its file", [&] { return Open(window::WindowKind::FileDialog) != nullptr; },
              [&] { ChooseFile("firmware_file_chooser", firmware); });
-    ui->Then("asked to switch the instrument off", [&] { return Shows(TurnOffText); }, [&] {
+    ui->Then("asked to switch the instrument off", [&] { return Shows(TurnOffText) && ChangedSinceLastShot(); }, [&] {
         Shoot("turn_off");
         rig.instrument.PowerOff();
     });
     ui->Then("asked to hold [ Write ] and switch on", [&] {
         HWND dialog = Dialog();
-        return Shows(HoldWriteText) && desktop::IsDrawn(OnScreen(GetDlgItem(dialog, IDC_CONTINUE)));
+        return Shows(HoldWriteText) && desktop::IsDrawn(OnScreen(GetDlgItem(dialog, IDC_CONTINUE))) &&
+               ChangedSinceLastShot();
     }, [&] {
         Shoot("hold_write");
         rig.instrument.PressWrite();
         rig.instrument.PowerOn();
         ClickControl(IDC_CONTINUE);
     });
-    ui->Then("installing", [&] { return Shows(InstallingText); }, [&] { Shoot("installing"); });
+    ui->Then("installing", [&] { return Shows(InstallingText) && ChangedSinceLastShot(); }, [&] { Shoot("installing"); });
     ui->Then("asked to release [ Write ]",
-             [&] { return Shows(ReleaseWriteText) && rig.instrument.FirmwareReceived().size() == image.size(); }, [&] {
+             [&] {
+                 return Shows(ReleaseWriteText) && rig.instrument.FirmwareReceived().size() == image.size() &&
+                        ChangedSinceLastShot();
+             },
+             [&] {
                  Shoot("release_write");
                  rig.instrument.ReleaseWrite();
              }, 30s);
@@ -162,7 +181,11 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
         ASSERT_TRUE(ok);
         EXPECT_TRUE(desktop::ClickAt(ok->first, ok->second));
     }, 20s);
-    ui->Then("found with the new firmware", [&] { return Shows(FoundWithNewFirmware) && Open(window::WindowKind::MessageBox) == nullptr; },
+    ui->Then("found with the new firmware",
+             [&] {
+                 return Shows(FoundWithNewFirmware) && Open(window::WindowKind::MessageBox) == nullptr &&
+                        ChangedSinceLastShot();
+             },
              [&] {
                  Shoot("found_after_update");
                  auto shown = XWindowOf(Dialog());
@@ -173,7 +196,7 @@ TEST_F(UpdaterOnTheDesktop, FindsTheInstrumentBacksItUpAndInstallsFirmwareThroug
     ASSERT_FALSE(failure) << *failure;
 
     EXPECT_EQ(rig.instrument.FirmwareReceived(), image);
-    EXPECT_GT(std::filesystem::file_size(backup), 0u);
+    EXPECT_EQ(harness::ReadRawFile(backup), memory) << "the backup holds the instrument's memory byte for byte";
     // Closed through IDCANCEL, which writes the port settings.
     EXPECT_EQ(settings.SavedInPort(), 0);
 }

@@ -96,22 +96,29 @@ std::string Screenshot(const std::string& name, const ScreenRect& area)
     return RunX({"import", "-window", "root", "-crop", crop, "+repage", path}) ? path : std::string();
 }
 
-int DistinctColours(const ScreenRect& area)
+std::vector<unsigned long> Pixels(const ScreenRect& area)
 {
     Display* display = Connection();
     if (display == nullptr || area.width <= 0 || area.height <= 0)
-        return 0;
+        return {};
     XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (image == nullptr)
-        return 0;
-    std::set<unsigned long> colours;
+        return {};
+    std::vector<unsigned long> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x)
-            colours.insert(XGetPixel(image, x, y));
+            pixels.push_back(XGetPixel(image, x, y));
     }
     XDestroyImage(image);
-    return static_cast<int>(colours.size());
+    return pixels;
+}
+
+int DistinctColours(const ScreenRect& area)
+{
+    const std::vector<unsigned long> pixels = Pixels(area);
+    return static_cast<int>(std::set<unsigned long>(pixels.begin(), pixels.end()).size());
 }
 
 } // namespace desktop

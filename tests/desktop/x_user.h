@@ -35,6 +35,8 @@ bool TypeText(const std::string& text);
 // Writes a PNG of the screen area into the screenshot folder; returns its path (empty on failure).
 std::string Screenshot(const std::string& name, const ScreenRect& area);
 
+// The screen area's pixels, row by row; empty when the area cannot be read.
+std::vector<unsigned long> Pixels(const ScreenRect& area);
 // How many different colours the screen area shows: 1 for a blank area.
 int DistinctColours(const ScreenRect& area);
 // A window is drawn once its area shows more than its background.

@@ -224,4 +224,19 @@ TEST_F(Heartbeat, ARequestThatCannotBeSentLeavesTheTickForTheApplicationsHandler
     EXPECT_THROW(dialog->OnTimer(TickTimerId), midi::CMIDIOutException);
 }
 
+TEST_F(Heartbeat, ATickReadsTheCounterAfterTheLastClockSoThatAClockBetweenTheReadsCountsAsPresent)
+{
+    dialog->m_state.store(StateIdentify);
+    dialog->m_lastClockTick.store(clock.Now() - 100);
+    // A clock that arrives 1 ms after the tick took the counter: read before it, the stored time
+    // would lie after the counter and the elapsed time would wrap to nearly 2^32.
+    clock.AfterNextRead([this] {
+        clock.Advance(1);
+        dialog->m_lastClockTick.store(clock.Now());
+    });
+    dialog->OnTimer(TickTimerId);
+    EXPECT_EQ(TakePostedStates(), Posted{});
+    EXPECT_EQ(Requests(TakeSentMessages()), std::vector<korvane::Request>{korvane::Request::Identity});
+}
+
 } // namespace

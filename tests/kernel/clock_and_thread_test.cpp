@@ -45,14 +45,23 @@ TEST(RealClock, CanStartNearTheWrapAndKeepsCounting)
 
 TEST(CriticalSection, IsRecursive)
 {
-    CRITICAL_SECTION section;
-    InitializeCriticalSection(&section);
-    EnterCriticalSection(&section);
-    EnterCriticalSection(&section);
-    LeaveCriticalSection(&section);
-    LeaveCriticalSection(&section);
-    DeleteCriticalSection(&section);
-    SUCCEED();
+    // Entered again on a thread of its own, so that a lock that is not recursive fails this test
+    // within the deadline instead of hanging the program. A section left held by such a thread is
+    // never freed: the thread stays blocked on it.
+    auto* section = new CRITICAL_SECTION;
+    InitializeCriticalSection(section);
+    HANDLE nested = kernel::BeginThread([section] {
+        EnterCriticalSection(section);
+        EnterCriticalSection(section);
+        LeaveCriticalSection(section);
+        LeaveCriticalSection(section);
+    });
+    ASSERT_NE(nested, nullptr);
+    const DWORD waited = WaitForSingleObject(nested, 5000);
+    CloseHandle(nested);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "a second enter on the same thread blocked";
+    DeleteCriticalSection(section);
+    delete section;
 }
 
 UINT ReturnAtOnce(LPVOID) { return 0; }

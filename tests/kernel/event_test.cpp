@@ -6,9 +6,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
+
+// Looks again until the condition holds or five seconds have passed; true when it held.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 TEST(AutoResetEvent, SignalsBeforeAWaitMergeIntoOne)
 {
@@ -27,17 +40,18 @@ TEST(AutoResetEvent, EachSignalReleasesExactlyOneWaiter)
     std::atomic<int> woken{0};
     std::thread first([&] { if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0) ++woken; });
     std::thread second([&] { if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0) ++woken; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Eventually([&] { return event->Waiters() == 2; }));
     SetEvent(event);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (woken.load() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Eventually([&] { return woken.load() == 1; }));
+    // The released waiter has left the wait; the other still waits, and the signal is used up.
+    EXPECT_EQ(event->Waiters(), 1);
     EXPECT_EQ(woken.load(), 1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
     SetEvent(event);
     first.join();
     second.join();
     EXPECT_EQ(woken.load(), 2);
+    EXPECT_EQ(event->Waiters(), 0);
     CloseHandle(event);
 }
 
@@ -181,7 +195,8 @@ TEST(ThreadHandle, CanBeAwaitedAfterTheThreadHasEnded)
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     EXPECT_TRUE(ran.load());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Gone: the thread has dropped its own reference, ours is the last.
+    ASSERT_TRUE(Eventually([&] { return thread->References() == 1; }));
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
     CloseHandle(thread);
 }

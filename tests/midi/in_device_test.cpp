@@ -340,6 +340,16 @@ TEST_F(InputDevice, FailedStartLeavesItOpenedWithItsBuffers)
     EXPECT_EQ(receiver.All()[0].data, Buffer(0));
 }
 
+TEST_F(InputDevice, FailedStartHasEndedItsWorkerWhenItThrows)
+{
+    midi::CMIDIInDevice device(&receiver);
+    OpenAndSupply(device, 1);
+    const int threadsBefore = kernel::RunningThreads();
+    ports.Fail(MidiCall::InStart, MMSYSERR_ERROR);
+    EXPECT_THROW(device.Start(), midi::CMIDIInException);
+    EXPECT_LE(kernel::RunningThreads(), threadsBefore) << "the worker started for it still runs";
+}
+
 TEST_F(InputDevice, WorkerThatCannotStartIsReportedAndLeavesItOpened)
 {
     midi::CMIDIInDevice device(&receiver);

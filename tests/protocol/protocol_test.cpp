@@ -31,7 +31,9 @@ TEST(Requests, AreTheInstrumentsExactByteStrings)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.built, c.expected) << c.name;
-    EXPECT_EQ(BuildIdentityRequest(), BuildIdentityRequest());
+    // The identity request keeps no state: every later call yields the same bytes.
+    for (int call = 2; call <= 3; ++call)
+        EXPECT_EQ(BuildIdentityRequest(), cases[0].expected) << "call " << call;
 }
 
 TEST(Requests, HaveFixedLengthsForEveryId)

@@ -5,7 +5,7 @@
 #include "jack_server.h"
 
 #include "winmm/midi_api.h"
-#include "winmm/rtmidi_driver.h"
+#include "winmm/jack_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ protected:
     {
         if (!JackServerRunning())
             GTEST_SKIP() << "No JACK server answers; scripts/test starts one (jackd -d dummy).";
-        m_driver.emplace(RtMidiBackEnd::Jack);
+        m_driver.emplace();
         SetCurrentDriver(&*m_driver);
     }
     void TearDown() override { SetCurrentDriver(nullptr); }
@@ -130,7 +130,7 @@ protected:
                           Patience);
     }
 
-    std::optional<RtMidiDriver> m_driver;
+    std::optional<JackDriver> m_driver;
 };
 
 TEST_F(RtMidiDriverOnJack, ListsOtherProgramsPortsByCountedPositionWithoutItsOwn)

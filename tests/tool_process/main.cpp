@@ -6,7 +6,7 @@
 
 #include "harness/updater_bench.h"
 #include "res/resource.h"
-#include "winmm/rtmidi_driver.h"
+#include "winmm/system_driver.h"
 
 #include <iostream>
 #include <poll.h>
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string backupFile = argv[1];
-    winmm::SetCurrentDriver(&winmm::RtMidiDriver::Instance());
+    winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
     harness::UpdaterBench bench;
     headless::HeadlessRenderer& ui = bench.ui;
     auto found = [&] { return bench.MainDialog() != nullptr && bench.Status().rfind("Found Korvane:", 0) == 0; };

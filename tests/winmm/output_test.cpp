@@ -72,6 +72,9 @@ TEST_F(OutputPort, ShortMessagesCarryAsManyBytesAsTheirStatusTakes)
         {0x00643C90, MMSYSERR_NOERROR, {0x90, 0x3C, 0x64}}, {0x000005C0, MMSYSERR_NOERROR, {0xC0, 0x05}},
         {0x000201F2, MMSYSERR_NOERROR, {0xF2, 0x01, 0x02}}, {0x777777FC, MMSYSERR_NOERROR, {0xFC}},
         {0x00000040, MMSYSERR_INVALPARAM, {}},               {0x000000F0, MMSYSERR_INVALPARAM, {}},
+        {0x000000F7, MMSYSERR_INVALPARAM, {}},               {0x000000F6, MMSYSERR_NOERROR, {0xF6}},
+        // Undefined: an input port takes them for no message, so no output sends them.
+        {0x000000F4, MMSYSERR_INVALPARAM, {}},               {0x000000F5, MMSYSERR_INVALPARAM, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
