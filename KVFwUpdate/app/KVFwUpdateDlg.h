@@ -14,6 +14,7 @@
 #include "app/device_info.h"
 #include "app/dialog_states.h"
 #include "app/heartbeat.h"
+#include "app/port_choice.h"
 #include "app/protocol.h"
 #include "kernel/critical_section.h"
 #include "midi/MIDIExceptions.h"
@@ -87,6 +88,10 @@ protected:
 
     // Ports and settings (UI thread).
     void FillPortLists();
+    // Fills both lists anew from the ports as they are now, keeping the chosen ports by name.
+    void RefillPortLists();
+    // Whether the machine's ports differ from what the lists show.
+    bool PortListsOutdated();
     void ReadPortSelection();
     void ReopenMidiPorts();
     void OnCbnSelchangeMidiIn();
@@ -125,6 +130,8 @@ protected:
     std::atomic<DWORD> m_lastClockTick{0};
     CComboBox m_inCombo;
     CComboBox m_outCombo;
+    PortChoice m_inChoice; // the user's choice in each list, kept by name
+    PortChoice m_outChoice;
     CStatic m_picture;
     SysExMessageList m_firmwareMessages;
     bool m_installRequested = false; // Continue was clicked in this StateHoldWrite (UI thread only)
@@ -136,3 +143,6 @@ SysExMessage BuildStatusRequest(CKVFwUpdateDlg& dialog);
 
 // Dispatches every window message waiting for the UI thread and returns when none is left.
 void PumpWaitingMessages();
+// Waits, at most 10 ms, for the next message of the UI thread (posted, input or timer); returns at
+// once when one is waiting. Dispatches nothing. For the commands' waiting loops, after their pump.
+void WaitForNextMessage();

@@ -37,6 +37,7 @@ constexpr UINT CB_GETCURSEL = 0x0147;
 constexpr UINT CB_GETLBTEXT = 0x0148;
 constexpr UINT CB_GETLBTEXTLEN = 0x0149;
 constexpr UINT CB_INSERTSTRING = 0x014A;
+constexpr UINT CB_RESETCONTENT = 0x014B;
 constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT CB_GETITEMDATA = 0x0150;
 constexpr UINT CB_SETITEMDATA = 0x0151;
@@ -75,6 +76,8 @@ constexpr int SW_SHOW = 5;
 
 // PeekMessageA.
 constexpr UINT PM_NOREMOVE = 0x0000;
+// What MsgWaitForMultipleObjects wakes for: every kind of message.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
 constexpr UINT PM_REMOVE = 0x0001;
 
 // AppendMenuA.

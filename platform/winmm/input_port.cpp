@@ -1,5 +1,6 @@
 #include "winmm/input_port.h"
 
+#include "kernel/kernel_object.h"
 #include "kernel/tick_clock.h"
 #include "winmm/header_preparation.h"
 
@@ -18,6 +19,8 @@ namespace {
 // or a few between two parses) never grows them on the driver's thread.
 constexpr std::size_t InitialBytes = 4096;
 constexpr std::size_t InitialArrivals = 64;
+// Buffers handed back in one task before the wake-ups held for them are delivered.
+constexpr std::size_t BuffersPerWake = 32;
 } // namespace
 
 InputPort::InputPort(MidiInCallback callback, DWORD_PTR instance) : m_callback(callback), m_instance(instance)
@@ -157,6 +160,7 @@ void InputPort::ParseArrived()
         m_parsePosted = false;
     }
     std::size_t begin = 0;
+    std::size_t handedBackUnwoken = 0;
     for (const Arrival& arrival : m_parsingArrivals) {
         {
             std::lock_guard lock(m_mutex);
@@ -168,6 +172,15 @@ void InputPort::ParseArrived()
         }
         begin = arrival.end;
         RunCallbacks(m_running);
+        // The wake-ups this task's callbacks cause wait for its end; a flood of deliveries lets the
+        // receiver's worker run now and then, so that it can give the buffers back meanwhile.
+        handedBackUnwoken += static_cast<std::size_t>(std::count_if(m_running.begin(), m_running.end(), [](const Callback& callback) {
+            return callback.message == MIM_LONGDATA || callback.message == MIM_LONGERROR;
+        }));
+        if (handedBackUnwoken >= BuffersPerWake) {
+            kernel::BatchedWakes::WakeHeld();
+            handedBackUnwoken = 0;
+        }
         m_running.clear();
     }
     m_parsingBytes.clear();
@@ -181,8 +194,10 @@ void InputPort::RunCallbacks(const std::vector<Callback>& callbacks)
         std::lock_guard lock(m_mutex);
         handle = m_handle;
     }
+    // One callback that throws leaves the others of the batch to run: a buffer among them still
+    // comes back.
     for (const Callback& callback : callbacks)
-        m_callback(handle, callback.message, m_instance, callback.param1, callback.param2);
+        RunCallback([&] { m_callback(handle, callback.message, m_instance, callback.param1, callback.param2); });
 }
 
 void InputPort::ShortMessage(DWORD message) { m_collected.push_back(Callback{MIM_DATA, message, m_eventTick}); }

@@ -123,6 +123,11 @@ void Script::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
 {
     if (m_failure)
         throw window::RunAborted{*m_failure};
+    ++m_inputWaits.count;
+    if (timeout)
+        m_inputWaits.longest = std::max(m_inputWaits.longest, *timeout);
+    else
+        m_inputWaits.unbounded = true;
     CheckDeadlines();
     std::optional<std::chrono::milliseconds> wait = timeout;
     const auto bound = [&wait](std::chrono::milliseconds limit) { wait = wait ? std::min(*wait, limit) : limit; };

@@ -61,6 +61,16 @@ public:
     // How long a run may go on once the script is used up (10 s unless set).
     void SetIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
 
+    // The waits of the loops for input (WaitForInput) since the last reset: how many, the longest
+    // time-out asked for, and whether one asked to wait without a time-out.
+    struct InputWaits {
+        int count = 0;
+        std::chrono::milliseconds longest{0};
+        bool unbounded = false;
+    };
+    const InputWaits& InputWaitsSinceReset() const { return m_inputWaits; }
+    void ResetInputWaits() { m_inputWaits = {}; }
+
     // --- window::Renderer: the screen's, with the script run at every look.
     window::BaseUnits DialogBaseUnits() const override { return m_screen.DialogBaseUnits(); }
     void WindowCreated(HWND topLevel) override { m_screen.WindowCreated(topLevel); }
@@ -107,6 +117,7 @@ private:
     bool m_inAction = false;
     // Once the run is ended, every later look ends it again until Run or PumpUntil has taken it.
     std::optional<std::string> m_failure;
+    InputWaits m_inputWaits;
 };
 
 } // namespace harness

@@ -25,6 +25,8 @@ public:
     void PumpWaiting() { m_script.PumpWaiting(); }
     void Run(const std::function<void()>& body) { m_script.Run(body); }
     void SetIdleLimit(std::chrono::milliseconds limit) { m_script.SetIdleLimit(limit); }
+    const Script::InputWaits& InputWaitsSinceReset() const { return m_script.InputWaitsSinceReset(); }
+    void ResetInputWaits() { m_script.ResetInputWaits(); }
 
 private:
     // Installed over the renderer, which the base class installed first.

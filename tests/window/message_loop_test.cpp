@@ -1,8 +1,8 @@
 #include "test_window.h"
 
-#include "kernel/tick_clock.h"
 #include "mfc/win_thread.h"
 #include "script/scripted_headless.h"
+#include "testing/manual_clock.h"
 #include "window/message_box.h"
 #include "window/message_ids.h"
 #include "window/message_loop.h"
