@@ -126,7 +126,8 @@ void FileChooserWindow::ApplyFilter(int index)
 {
     // The browser keeps the pattern's pointer, not a copy.
     if (index < 0 || index >= static_cast<int>(m_request.filters.size())) {
-        m_pattern = "*";
+        // Built, then moved in: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning a literal.
+        m_pattern = std::string(1, '*');
     } else {
         m_filters->SetSelection(index);
         m_pattern = FltkPattern(m_request.filters[static_cast<std::size_t>(index)].pattern);
