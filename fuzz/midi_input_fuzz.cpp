@@ -1,9 +1,10 @@
 // The input port of the MIDI API on arbitrary byte streams, split anywhere into the driver's
 // deliveries: every system-exclusive byte comes back once and in order in buffers of at most their
 // length (256 at most), real-time bytes come out where they went in, short messages carry the data
-// bytes of their status, and nothing comes after Close.
+// bytes of their status (the one rule of input and output), and nothing comes after Close.
 #include "fuzz_check.h"
 #include "winmm/midi_api.h"
+#include "winmm/midi_status.h"
 #include "winmm/virtual_driver.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -15,20 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Data bytes after each status, as the wire defines them; -1: no short message has this status.
-int DataBytesAfter(unsigned char status)
-{
-    if (status < 0x80 || status == 0xF0 || status == 0xF4 || status == 0xF5 || status == 0xF7)
-        return -1;
-    if (status < 0xF0)
-        return (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-    switch (status) {
-    case 0xF1: case 0xF3: return 1;
-    case 0xF2: return 2;
-    default: return 0; // F6 and the real-time bytes
-    }
-}
 
 struct Delivery {
     UINT message = 0;
@@ -186,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case MIM_DATA: {
             const auto status = static_cast<unsigned char>(delivery.shortMessage);
-            const int dataBytes = DataBytesAfter(status);
+            const int dataBytes = winmm::DataBytesAfterStatus(status);
             FUZZ_CHECK(dataBytes >= 0);
             for (int i = 1; i <= dataBytes; ++i)
                 FUZZ_CHECK(((delivery.shortMessage >> (8 * i)) & 0x80) == 0);

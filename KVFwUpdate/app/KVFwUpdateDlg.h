@@ -14,6 +14,7 @@
 #include "app/device_info.h"
 #include "app/dialog_states.h"
 #include "app/heartbeat.h"
+#include "app/port_choice.h"
 #include "app/protocol.h"
 #include "kernel/critical_section.h"
 #include "midi/MIDIExceptions.h"
@@ -85,6 +86,10 @@ protected:
 
     // Ports and settings (UI thread).
     void FillPortLists();
+    // Fills both lists anew from the ports as they are now, keeping the chosen ports by name.
+    void RefillPortLists();
+    // Whether the machine's ports differ from what the lists show.
+    bool PortListsOutdated();
     void ReadPortSelection();
     void ReopenMidiPorts();
     void OnCbnSelchangeMidiIn();
@@ -123,6 +128,8 @@ protected:
     std::atomic<DWORD> m_lastClockTick{0};
     CComboBox m_inCombo;
     CComboBox m_outCombo;
+    PortChoice m_inChoice; // the user's choice in each list, kept by name
+    PortChoice m_outChoice;
     CStatic m_picture;
     SysExMessageList m_firmwareMessages;
     bool m_installRequested = false; // Continue was clicked in this StateHoldWrite (UI thread only)

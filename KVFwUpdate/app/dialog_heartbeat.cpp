@@ -55,6 +55,10 @@ void CKVFwUpdateDlg::OnDeviceEvent(DeviceEvent event)
             PostMessage(WM_SETSTATE, StateNotFound, 0);
         else if (state == StateTurnOff)
             PostMessage(WM_SETSTATE, StateHoldWrite, 0);
+        // Nothing heard: ports that came (a chosen one back, an instrument plugged in) or went
+        // since the lists were filled are taken up by reopening.
+        else if (state == StateNotFound && PortListsOutdated())
+            PostMessage(WM_SETSTATE, StateNotFound, 0);
     } else if (state == StateIdentify) {
         SendIdentityRequest();
     } else if (state == StateRestoreWait) {

@@ -73,6 +73,7 @@ LRESULT CKVFwUpdateDlg::SetState(WPARAM state, LPARAM)
         break;
     case StateNotFound:
         m_lastClockTick.store(0);
+        RefillPortLists();
         ReadPortSelection();
         ReopenMidiPorts();
         break;

@@ -6,6 +6,7 @@
 #include "res/updater_resources.h"
 #include "ui/fltk/desktop_run.h"
 #include "window/resources.h"
+#include "winmm/rtmidi_api_choice.h"
 #include "winmm/system_driver.h"
 
 #include <cstdio>
@@ -17,6 +18,9 @@ int main()
 {
     window::SetApplicationModule(&UpdaterResources());
     winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
+    // The window opens all the same, with empty lists.
+    if (!winmm::SystemMidiAnswers())
+        std::fprintf(stderr, "QuellinStudio: %s\n", winmm::CurrentNoMidiSystemText().c_str());
     std::string error;
     int result = fltk_ui::RunOnDesktop(mfc::RunApplication, error);
     if (!error.empty())

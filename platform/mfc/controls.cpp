@@ -14,6 +14,8 @@ int CComboBox::InsertString(int index, LPCSTR text)
     return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
 
+void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT, 0, 0); }
+
 int CComboBox::SetItemData(int index, DWORD_PTR data)
 {
     return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));

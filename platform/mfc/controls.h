@@ -19,6 +19,8 @@ class CComboBox : public CWnd {
 public:
     // Inserts at the position (-1: at the end); the list never re-sorts it. Returns the position, or CB_ERR.
     int InsertString(int index, LPCSTR text);
+    // Takes every item out; nothing is selected afterwards.
+    void ResetContent();
     int SetItemData(int index, DWORD_PTR data);
     // CB_ERR (all bits set) for a position without an item, -1 included.
     DWORD_PTR GetItemData(int index) const;

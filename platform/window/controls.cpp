@@ -88,6 +88,14 @@ LRESULT ComboProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         Notify(handle, Change::Items);
         return position;
     }
+    case CB_RESETCONTENT:
+        view.items.clear();
+        Notify(handle, Change::Items);
+        if (view.selection != -1) {
+            view.selection = -1;
+            Notify(handle, Change::Selection);
+        }
+        return 0;
     case CB_GETCOUNT:
         return static_cast<LRESULT>(view.items.size());
     case CB_SETITEMDATA:

@@ -3,7 +3,7 @@
 //
 // Button: BM_CLICK from a user's click sends WM_COMMAND BN_CLICKED to the dialog, while the user can
 // reach the button. Static: STM_SETIMAGE / STM_GETIMAGE. ComboBox (drop-down list): CB_INSERTSTRING
-// at a position (never sorted), CB_SETITEMDATA / CB_GETITEMDATA, CB_SETCURSEL / CB_GETCURSEL,
+// at a position (never sorted), CB_RESETCONTENT, CB_SETITEMDATA / CB_GETITEMDATA, CB_SETCURSEL / CB_GETCURSEL,
 // CB_GETCOUNT, CB_GETLBTEXT(LEN); a user's pick sends CBN_SELCHANGE. Progress bar: PBM_SETRANGE,
 // PBM_SETPOS, PBM_GETPOS, PBM_GETRANGE. Edit: text only.
 

@@ -2,6 +2,8 @@
 
 #include "winmm/header_preparation.h"
 
+#include <utility>
+
 namespace winmm {
 
 namespace {
@@ -64,11 +66,16 @@ MMRESULT OutputPort::LongMsg(MIDIHDR& header)
     if ((header.dwFlags & MHDR_INQUEUE) != 0)
         return MIDIERR_STILLPLAYING;
     const std::size_t length = header.dwBufferLength;
-    auto hasRoom = [&] { return m_closed || m_pending.empty() || m_pendingBytes + length <= OutputQueueCapacity; };
+    auto hasRoom = [&] {
+        return m_closed || m_lostLongMessage != MMSYSERR_NOERROR || m_pending.empty() ||
+               m_pendingBytes + length <= OutputQueueCapacity;
+    };
     if (!m_changed.wait_for(lock, DrainLimit(), hasRoom))
         return MIDIERR_NOTREADY;
     if (m_closed)
         return MMSYSERR_INVALHANDLE;
+    if (m_lostLongMessage != MMSYSERR_NOERROR)
+        return std::exchange(m_lostLongMessage, MMSYSERR_NOERROR);
     header.dwFlags = (header.dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
     m_pending.push_back(Pending{&header, m_nextId++});
     m_pendingBytes += length;
@@ -184,11 +191,14 @@ void OutputPort::SendLong(std::unique_lock<std::mutex>& lock)
     const std::vector<unsigned char> bytes(sending.header->lpData, sending.header->lpData + sending.header->dwBufferLength);
     m_bytesInTransit = bytes.size();
     lock.unlock();
-    // A port that can no longer send loses the message; it still comes back as done.
-    m_driverPort->Send(bytes.data(), bytes.size());
+    // A port that can no longer send (it vanished) loses the message. It still comes back as
+    // done, as the system is through with it, and the next LongMsg reports the loss.
+    const MMRESULT result = m_driverPort->Send(bytes.data(), bytes.size());
     lock.lock();
     m_bytesInTransit = 0;
     if (!m_pending.empty() && m_pending.front().id == sending.id) { // not handed back by a reset meanwhile
+        if (result != MMSYSERR_NOERROR && m_lostLongMessage == MMSYSERR_NOERROR)
+            m_lostLongMessage = result;
         HandBack(sending.header);
         m_pendingBytes -= bytes.size();
         m_pending.pop_front();

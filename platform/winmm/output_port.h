@@ -1,7 +1,9 @@
 #pragma once
 // One open output port of the API. One sending thread talks to the driver: a short message goes
 // next, ahead of waiting long messages, and its caller waits until it has gone out; long messages
-// wait in a small queue and the port's system thread reports each one back when it has gone out.
+// wait in a small queue and the port's system thread reports each one back when it has gone out,
+// or when the driver could not put it on the wire: then the next LongMsg answers that error and
+// refuses its message, so a sender learns of the loss as it would of a refusal.
 // Internal to winmm; midi_out.cpp checks the arguments and calls these.
 
 #include "winmm/midi_driver.h"
@@ -74,6 +76,7 @@ private:
     std::deque<Pending> m_pending; // long messages, oldest first; the front may be on its way out
     std::size_t m_pendingBytes = 0;
     std::size_t m_bytesInTransit = 0; // of the message the driver is sending, short or long
+    MMRESULT m_lostLongMessage = MMSYSERR_NOERROR; // the driver's error for one it could not send
     bool m_frontInTransit = false;
     std::uint64_t m_nextId = 0;
 

@@ -1,6 +1,8 @@
 #include "winmm/rtmidi_driver.h"
 
 #include "winmm/alsa_port_technology.h"
+#include "winmm/jack_server_probe.h"
+#include "winmm/midi_library_output.h"
 #include "winmm/rtmidi_enumeration.h"
 #include "winmm/rtmidi_error_log.h"
 #include "winmm/rtmidi_input.h"
@@ -10,11 +12,13 @@ namespace winmm {
 
 namespace {
 
-// Makes an RtMidi object for listing; null when the back end cannot be used at all (ALSA forced
-// where there is no sequencer). A JACK server that is not running yet is tried again at each list.
+// Makes an RtMidi object for listing; null when the back end cannot be reached now (no sequencer,
+// no JACK server). The driver tries again at each list, so a server started later is found.
 template <class Midi>
 std::unique_ptr<Midi> MakeLister(RtMidiBackEnd backEnd, RtMidiErrorLog& errors)
 {
+    if (backEnd == RtMidiBackEnd::Jack && !JackServerAnswers())
+        return nullptr;
     try {
         auto lister = std::make_unique<Midi>(RtMidiApiOf(backEnd), RtMidiClientName);
         errors.Attach(*lister);
@@ -34,11 +38,23 @@ RtMidiDriver& RtMidiDriver::Instance()
 
 RtMidiDriver::RtMidiDriver(RtMidiBackEnd backEnd) : m_backEnd(backEnd), m_listerErrors(std::make_unique<RtMidiErrorLog>())
 {
-    m_inputLister = MakeLister<RtMidiIn>(backEnd, *m_listerErrors);
-    m_outputLister = MakeLister<RtMidiOut>(backEnd, *m_listerErrors);
+    SilenceMidiLibraries();
+    MakeMissingListers();
 }
 
 RtMidiDriver::~RtMidiDriver() = default;
+
+bool RtMidiDriver::Answers()
+{
+    std::lock_guard lock(m_mutex);
+    MakeMissingListers();
+    if (m_inputLister == nullptr)
+        return false;
+    // Counting connects (JACK), and reports when nothing answers.
+    m_listerErrors->Clear();
+    m_inputLister->getPortCount();
+    return !m_listerErrors->Reported();
+}
 
 std::vector<PortDescription> RtMidiDriver::ListInputs()
 {
@@ -88,10 +104,19 @@ MMRESULT RtMidiDriver::OpenOutput(UINT id, std::unique_ptr<DriverOutput>& port)
     return result;
 }
 
+void RtMidiDriver::MakeMissingListers()
+{
+    if (m_inputLister == nullptr)
+        m_inputLister = MakeLister<RtMidiIn>(m_backEnd, *m_listerErrors);
+    if (m_outputLister == nullptr)
+        m_outputLister = MakeLister<RtMidiOut>(m_backEnd, *m_listerErrors);
+}
+
 void RtMidiDriver::TakeInputList()
 {
     m_inputs.clear();
     m_inputsTaken = true;
+    MakeMissingListers();
     if (m_inputLister == nullptr)
         return;
     for (PortKey& key : KeysOf(m_backEnd, RtMidiPortNames(*m_inputLister)))
@@ -102,6 +127,7 @@ void RtMidiDriver::TakeOutputList()
 {
     m_outputs.clear();
     m_outputsTaken = true;
+    MakeMissingListers();
     if (m_outputLister == nullptr)
         return;
     const std::vector<std::string> names = RtMidiPortNames(*m_outputLister);

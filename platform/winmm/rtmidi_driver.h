@@ -40,6 +40,9 @@ public:
     RtMidiDriver& operator=(const RtMidiDriver&) = delete;
 
     RtMidiBackEnd BackEnd() const { return m_backEnd; }
+    // Whether the back end's MIDI system can be reached now (the ALSA sequencer opened, a JACK
+    // server running). Any thread.
+    bool Answers();
 
     // Any thread.
     std::vector<PortDescription> ListInputs() override;
@@ -55,6 +58,7 @@ private:
     enum class Direction { In, Out };
 
     // Under m_mutex.
+    void MakeMissingListers();
     void TakeInputList();
     void TakeOutputList();
     // The key of a listed id that is not open yet, or the result code that says why there is none.
@@ -66,7 +70,7 @@ private:
     // Takes what the listers report, unread: a list that cannot be taken is empty. Before them,
     // as they report to it until their end.
     std::unique_ptr<RtMidiErrorLog> m_listerErrors;
-    std::unique_ptr<RtMidiIn> m_inputLister;         // null when the MIDI system cannot be reached
+    std::unique_ptr<RtMidiIn> m_inputLister;         // null while the MIDI system cannot be reached
     std::unique_ptr<RtMidiOut> m_outputLister;
     std::vector<Listed> m_inputs;
     std::vector<Listed> m_outputs;

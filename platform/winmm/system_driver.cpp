@@ -1,6 +1,7 @@
 #include "winmm/system_driver.h"
 
 #include "winmm/jack_driver.h"
+#include "winmm/jack_server_probe.h"
 #include "winmm/rtmidi_driver.h"
 
 namespace winmm {
@@ -10,6 +11,13 @@ MidiDriver& SystemMidiDriver()
     if (CurrentRtMidiBackEnd() == RtMidiBackEnd::Alsa)
         return RtMidiDriver::Instance();
     return JackDriver::Instance();
+}
+
+bool SystemMidiAnswers()
+{
+    if (CurrentRtMidiBackEnd() == RtMidiBackEnd::Alsa)
+        return RtMidiDriver::Instance().Answers();
+    return JackServerAnswers();
 }
 
 } // namespace winmm

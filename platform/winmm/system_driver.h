@@ -9,4 +9,8 @@ namespace winmm {
 
 MidiDriver& SystemMidiDriver();
 
+// Whether that driver's MIDI system can be reached now (the ALSA sequencer opened, a JACK server
+// running). Prints nothing. Any thread.
+bool SystemMidiAnswers();
+
 } // namespace winmm

@@ -23,9 +23,11 @@ ensure_packages() {
 # Packages every build needs (RtMidi for the ALSA sequencer, which brings ALSA's development files;
 # libjack for the jack driver; FLTK 1.3 and a sans-serif font make the desktop window).
 build_packages=(cmake g++ make pkg-config librtmidi-dev libjack-jackd2-dev libfltk1.3-dev fonts-dejavu-core)
-# jackd2: the JACK server whose dummy driver carries the tests' MIDI between processes; a virtual
+# jackd2: the JACK server whose dummy driver carries the tests' MIDI between processes, and
+# PipeWire with its JACK library and session manager for the same tests a second time; a virtual
 # X server, X input and screenshots for the tests of the real window.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2 xvfb xdotool imagemagick)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jackd2 pipewire pipewire-jack wireplumber dbus-daemon
+               xvfb xdotool imagemagick)
 
 # How many jobs the builds and CTest run at once: QS_JOBS from the environment, else one per core.
 jobs=${QS_JOBS:-$(nproc)}

@@ -185,6 +185,86 @@ TEST_F(Ports, AnInputThatCannotBeOpenedEndsNotFoundsEntryWithTheOutputClosed)
     EXPECT_EQ(bench.ui.Text(Window(), IDC_STATUS), NotFoundText);
 }
 
+TEST_F(Ports, AChosenPortGoneAtAReopeningLeavesItsListWithoutAChoiceAndIsChosenAgainByNameWhenBack)
+{
+    ports.AddInput("Spare In");
+    winmm::VirtualInput* instrumentIn = &ports.AddInput("Korvane In");
+    winmm::VirtualOutput* instrumentOut = &ports.AddOutput("Korvane Out");
+    SaveSettings(1, 0);
+    OpenDialog();
+    dialog->SetState(StateNotFound, 0);
+    ASSERT_TRUE(instrumentIn->IsOpen() && instrumentOut->IsOpen());
+
+    // Switched off: its ports vanish. The reopening opens nothing, not even what moved up to its id.
+    ports.Remove(*instrumentIn);
+    ports.Remove(*instrumentOut);
+    dialog->SetState(StateNotFound, 0);
+    EXPECT_EQ(Items(IDC_MIDI_IN), (std::vector<Item>{{"Spare In", 0}}));
+    EXPECT_EQ(Selection(IDC_MIDI_IN), -1);
+    EXPECT_TRUE(Items(IDC_MIDI_OUT).empty());
+    EXPECT_EQ(dialog->m_inPort, -1);
+    EXPECT_EQ(dialog->m_outPort, -1);
+    EXPECT_EQ(winmm::CallCount(winmm::MidiCall::InOpen), 1u);
+    EXPECT_EQ(bench.ui.Text(Window(), IDC_STATUS), NotFoundText);
+
+    // While nothing changes, a tick without a clock reopens nothing.
+    clock.Advance(1000);
+    dialog->OnTimer(TickTimerId);
+    EXPECT_EQ(TakePostedStates(), Posted{});
+
+    // Switched on again, behind another port that came meanwhile: a new id, the same names.
+    ports.AddInput("Other In");
+    instrumentIn = &ports.AddInput("Korvane In");
+    instrumentOut = &ports.AddOutput("Korvane Out");
+    dialog->OnTimer(TickTimerId);
+    ASSERT_EQ(TakePostedStates(), Posted{StateNotFound});
+    dialog->SetState(StateNotFound, 0);
+    EXPECT_EQ(Items(IDC_MIDI_IN), (std::vector<Item>{{"Spare In", 0}, {"Other In", 1}, {"Korvane In", 2}}));
+    EXPECT_EQ(Selection(IDC_MIDI_IN), 2);
+    EXPECT_EQ(dialog->m_inPort, 2);
+    EXPECT_EQ(dialog->m_outPort, 0);
+    EXPECT_TRUE(instrumentIn->IsOpen());
+    EXPECT_TRUE(instrumentOut->IsOpen());
+
+    dialog->OnBnClickedCancel();
+    EXPECT_EQ(bench.settings.SavedInPort(), 2) << "the settings keep device ids";
+}
+
+TEST_F(Ports, APortGoneBetweenTheListingAndItsOpeningIsNoFailureButAPortInUseStillIs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithPorts());
+    ports.Fail(winmm::MidiCall::OutOpen, MMSYSERR_ALLOCATED);
+    EXPECT_THROW(dialog->ReopenMidiPorts(), midi::CMIDIOutException);
+    ports.Fail(winmm::MidiCall::InOpen, MMSYSERR_ALLOCATED);
+    EXPECT_THROW(dialog->ReopenMidiPorts(), std::runtime_error) << "the input's in-use text";
+
+    // The lists still show both when the opening finds them gone.
+    ports.Remove(*input);
+    ports.Remove(*output);
+    EXPECT_NO_THROW(dialog->ReopenMidiPorts());
+    EXPECT_EQ(Selection(IDC_MIDI_IN), -1);
+    EXPECT_EQ(Selection(IDC_MIDI_OUT), -1);
+    EXPECT_EQ(dialog->m_inPort, -1);
+    EXPECT_EQ(dialog->m_outPort, -1);
+}
+
+TEST(PortChoice, APortIsFoundAgainByItsNameAndTwinsByWhichOfThemItWas)
+{
+    const std::vector<std::string> before = {"Spare", "USB MIDI", "USB MIDI"};
+    const PortChoice second = ChoiceAt(before, 2);
+    EXPECT_EQ(second.name, "USB MIDI");
+    EXPECT_EQ(second.occurrence, 1);
+    EXPECT_TRUE(ChoiceAt(before, -1).name.empty());
+    EXPECT_TRUE(ChoiceAt(before, 3).name.empty());
+    struct Case {
+        std::vector<std::string> now;
+        int position;
+    };
+    for (const Case& c : {Case{{"USB MIDI", "Other", "Spare", "USB MIDI"}, 3}, Case{{"USB MIDI"}, -1}, Case{{}, -1}})
+        EXPECT_EQ(PositionOf(c.now, second), c.position) << c.now.size() << " ports";
+    EXPECT_EQ(PositionOf(before, PortChoice{}), -1) << "nothing chosen stands nowhere";
+}
+
 TEST_F(Ports, ContinuePostsInstallingInHoldWriteOnly)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 extern char** environ;
@@ -33,7 +34,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, Reads reads)
 {
     // A child that died must fail the test, not end it through a write into its pipe.
     std::signal(SIGPIPE, SIG_IGN);
@@ -49,7 +50,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], reads == Reads::StandardError ? STDERR_FILENO : STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     std::vector<std::string> argumentTexts{program};
@@ -107,6 +108,23 @@ std::string ChildProcess::ReadUntil(const std::string& terminator, std::chrono::
     return text;
 }
 
+std::string ChildProcess::ReadToEnd(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{m_output, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char chunk[256];
+        const ssize_t got = read(m_output, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        m_unread.append(chunk, static_cast<std::size_t>(got));
+    }
+    return std::exchange(m_unread, std::string());
+}
+
 int ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -121,4 +139,13 @@ int ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+}
+
+void ChildProcess::Kill()
+{
+    if (m_exited)
+        return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &m_status, 0);
+    m_exited = true;
 }

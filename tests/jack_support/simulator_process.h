@@ -14,6 +14,9 @@ public:
 
     // One command line; returns its reply. Throws std::runtime_error when none comes in time.
     std::string Command(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // The program is killed: its ports vanish with it, as an instrument's own USB ports do when
+    // it is switched off or unplugged.
+    void Kill() { m_process.Kill(); }
 
 private:
     ChildProcess m_process;

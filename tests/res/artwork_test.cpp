@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -19,7 +20,7 @@ std::uint32_t Read(const std::vector<unsigned char>& bytes, std::size_t offset, 
 
 TEST(Artwork, StepPicturesAreUncompressedWithAFullPaletteAndDifferFromEachOther)
 {
-    std::set<std::vector<unsigned char>> seen;
+    std::vector<std::vector<unsigned char>> seen; // a set of vectors trips GCC 12's -Wstringop-overread at -O3
     for (UINT id : {IDB_CONNECTED, IDB_TURN_OFF, IDB_HOLD_WRITE, IDB_NOT_FOUND, IDB_INSTALLING, IDB_RESTORE, IDB_INSTALLING_ALT}) {
         std::vector<unsigned char> file = res::ArtworkPicture(static_cast<WORD>(id));
         ASSERT_GT(file.size(), 54u) << id;
@@ -31,7 +32,8 @@ TEST(Artwork, StepPicturesAreUncompressedWithAFullPaletteAndDifferFromEachOther)
         EXPECT_EQ(file.size(), 14u + 40u + 1024u + 400u * 187u) << id;
         std::set<unsigned char> indices(file.begin() + 1078, file.end());
         EXPECT_GT(indices.size(), 32u) << "picture " << id << " is drawn, not flat";
-        EXPECT_TRUE(seen.insert(file).second) << "picture " << id << " repeats another";
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), file), seen.end()) << "picture " << id << " repeats another";
+        seen.push_back(file);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "api_recorder.h"
 #include "jack_peer.h"
 #include "jack_server.h"
+#include "simulator_process.h"
 
 #include "winmm/midi_api.h"
 #include "winmm/jack_driver.h"
@@ -44,8 +45,7 @@ MIDIOUTCAPSA OutputCaps(UINT id)
     return caps;
 }
 
-// Counts the ports, as the tool does, and gives the id of the one with that name.
-std::optional<UINT> CountInputsFor(const std::string& name)
+std::optional<UINT> InputNamed(const std::string& name)
 {
     const UINT count = midiInGetNumDevs();
     for (UINT id = 0; id < count; ++id)
@@ -54,13 +54,50 @@ std::optional<UINT> CountInputsFor(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<UINT> CountOutputsFor(const std::string& name)
+std::optional<UINT> OutputNamed(const std::string& name)
 {
     const UINT count = midiOutGetNumDevs();
     for (UINT id = 0; id < count; ++id)
         if (OutputCaps(id).szPname == name)
             return id;
     return std::nullopt;
+}
+
+// Counts the ports, as the tool does, until the one with that name is listed, and gives its id.
+// jackd lists another program's new port at once; PipeWire's JACK a little later.
+std::optional<UINT> CountInputsFor(const std::string& name)
+{
+    std::optional<UINT> id;
+    RetryUntil([&] { id = InputNamed(name); }, [&] { return id.has_value(); }, 5s);
+    return id;
+}
+
+std::optional<UINT> CountOutputsFor(const std::string& name)
+{
+    std::optional<UINT> id;
+    RetryUntil([&] { id = OutputNamed(name); }, [&] { return id.has_value(); }, 5s);
+    return id;
+}
+
+// Whether the server lists a port of that name now, asked through a client of the test's own, so
+// that the driver's ids stay those of its last count.
+bool ListedOnServer(const std::string& name)
+{
+    auto lists = [&name](RtMidi& lister) {
+        for (unsigned port = 0; port < lister.getPortCount(); ++port)
+            if (lister.getPortName(port) == name)
+                return true;
+        return false;
+    };
+    RtMidiIn readable(RtMidi::UNIX_JACK, "Quellin test lister");
+    RtMidiOut writable(RtMidi::UNIX_JACK, "Quellin test lister");
+    return lists(readable) || lists(writable);
+}
+
+// Waits until the server's list agrees: jackd changes it at once, PipeWire's JACK a little later.
+bool WaitUntilListed(const std::string& name, bool listed)
+{
+    return RetryUntil([] {}, [&] { return ListedOnServer(name) == listed; }, 5s);
 }
 
 // An input buffer handed to the API.
@@ -82,12 +119,14 @@ struct OutputMessage {
     Bytes bytes;
     MIDIHDR header{};
     explicit OutputMessage(Bytes message) : bytes(std::move(message)) {}
-    void Send(HMIDIOUT handle)
+    void Send(HMIDIOUT handle) { ASSERT_EQ(HandOver(handle), MMSYSERR_NOERROR); }
+    // Prepares the header and hands it over: midiOutLongMsg's result.
+    MMRESULT HandOver(HMIDIOUT handle)
     {
         header.lpData = reinterpret_cast<LPSTR>(bytes.data());
         header.dwBufferLength = static_cast<DWORD>(bytes.size());
-        ASSERT_EQ(midiOutPrepareHeader(handle, &header, sizeof header), MMSYSERR_NOERROR);
-        ASSERT_EQ(midiOutLongMsg(handle, &header, sizeof header), MMSYSERR_NOERROR);
+        const MMRESULT prepared = midiOutPrepareHeader(handle, &header, sizeof header);
+        return prepared != MMSYSERR_NOERROR ? prepared : midiOutLongMsg(handle, &header, sizeof header);
     }
 };
 
@@ -171,6 +210,7 @@ TEST_F(RtMidiDriverOnJack, ListsOtherProgramsPortsByCountedPositionWithoutItsOwn
     // going away shifts RtMidi's numbers but not the ids.
     ASSERT_EQ(CountInputsFor(second.ToToolName()), secondIn);
     first.Vanish();
+    ASSERT_TRUE(WaitUntilListed(first.ToToolName(), false));
     HMIDIIN gone = nullptr;
     EXPECT_EQ(midiInOpen(&gone, *firstIn, ApiRecorder::InputCallback(), inputs.Instance(), CALLBACK_FUNCTION),
               MMSYSERR_BADDEVICEID);
@@ -365,15 +405,19 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
     ASSERT_TRUE(WaitUntilInputConnected(peer, heard));
 
     peer.Vanish();
+    ASSERT_TRUE(WaitUntilListed(peer.FromToolName(), false));
     const MMRESULT result = midiOutShortMsg(out, 0xFC);
     EXPECT_EQ(result, MMSYSERR_NODRIVER);
     char text[128] = {};
     EXPECT_EQ(midiOutGetErrorTextA(result, text, sizeof text), MMSYSERR_NOERROR);
     EXPECT_STREQ(text, "The driver of this MIDI device is not available.");
-    // A long message is lost but still comes back, and nothing hangs.
+    // A long message is lost but still comes back, nothing hangs, and the next one is refused
+    // with the error.
     OutputMessage lost(SysEx(100, 2));
     lost.Send(out);
     EXPECT_EQ(sent.WaitFor({MOM_DONE}, 1, Patience).size(), 1u);
+    OutputMessage refused(SysEx(100, 3));
+    EXPECT_EQ(refused.HandOver(out), MMSYSERR_NODRIVER);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInReset(in), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
@@ -383,6 +427,7 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
 
     // Back under the same names: the ids counted before open them again.
     peer.Reappear();
+    ASSERT_TRUE(WaitUntilListed(peer.FromToolName(), true) && WaitUntilListed(peer.ToToolName(), true));
     out = OpenOutput(*outId, sent);
     in = OpenInput(*inId, heard);
     ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
@@ -391,6 +436,29 @@ TEST_F(RtMidiDriverOnJack, VanishedPortFailsWithTextAndOpensAgainWhenBack)
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInReset(in), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(RtMidiDriverOnJack, WhenThePeersProgramEndsMidStreamTheNextLongMessageIsRefused)
+{
+    auto simulator = std::make_unique<SimulatorProcess>();
+    const std::optional<UINT> id = CountOutputsFor("Korvane KV512 In:MIDI");
+    ASSERT_TRUE(id);
+    ApiRecorder sent;
+    HMIDIOUT out = OpenOutput(*id, sent);
+
+    // Firmware-sized messages at DIN pace (96 ms each); the program is killed after the first.
+    std::vector<std::unique_ptr<OutputMessage>> messages;
+    MMRESULT result = MMSYSERR_NOERROR;
+    for (unsigned char n = 0; n < 40 && result == MMSYSERR_NOERROR; ++n) {
+        if (n == 1)
+            simulator->Kill();
+        result = messages.emplace_back(std::make_unique<OutputMessage>(SysEx(300, n)))->HandOver(out);
+    }
+    // Refused before the stream's end, not taken to the last as if it had gone out.
+    EXPECT_EQ(result, MMSYSERR_NODRIVER);
+    EXPECT_LT(messages.size(), 40u);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(sent.WaitFor({MOM_DONE}, messages.size(), 0ms).size(), messages.size() - 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The whole tool and the simulator program in two processes on JACK: the tool (headless renderer,
 // rtmidi driver) finds and identifies the instrument, writes a complete backup equal to the
-// simulator's memory, and restores it after the memory was changed.
+// simulator's memory, and restores it after the memory was changed; and it outlives the
+// simulator's end, finding the instrument again once a new simulator brings its ports back.
 
 #include "child_process.h"
 #include "jack_server.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,28 @@ TEST(ToolAcrossProcesses, FindsIdentifiesBacksUpAndRestoresTheSimulator)
         EXPECT_EQ(tool.WaitForExit(10s), 0);
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST(ToolAcrossProcesses, OutlivesTheSimulatorsEndAndFindsItAgainWhenItsPortsAreBack)
+{
+    if (!JackServerRunning())
+        GTEST_SKIP() << "No JACK server answers; scripts/test starts one (jackd -d dummy).";
+    const std::string found = "Found Korvane: rev1.2, Firmware v1.7, Serial: 1A2B-3C4D-5E6F-7A8B-9CAD-BECF";
+    auto simulator = std::make_unique<SimulatorProcess>();
+    ASSERT_EQ(simulator->Command("on"), "ok");
+    ChildProcess tool(QUELLIN_HEADLESS_PROGRAM, {"--replug"});
+    ASSERT_EQ(tool.ReadUntil("\n", 30s), "found: " + found);
+
+    // Killed, as an instrument with its own USB port is switched off: its ports vanish.
+    simulator->Kill();
+    simulator.reset();
+    ASSERT_EQ(tool.ReadUntil("\n", 20s), "waiting with no port chosen");
+
+    // The same names come back, from a new process.
+    simulator = std::make_unique<SimulatorProcess>();
+    ASSERT_EQ(simulator->Command("on"), "ok");
+    EXPECT_EQ(tool.ReadUntil("\n", 30s), "found again: " + found);
+    EXPECT_EQ(tool.WaitForExit(10s), 0);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
-// quellin-headless BACKUP_FILE: the whole tool on the headless renderer and the machine's MIDI
-// ports, acting as its user would: choose the simulator's ports, wait until the instrument is
-// found, back it up into BACKUP_FILE, and, once its standard input says "restore", restore that
-// file. Each milestone is a line on standard output: "found: <status text>", "backup written",
-// "restore complete", or "failed: <reason>" (and exit code 1).
+// The whole tool on the headless renderer and the machine's MIDI ports, acting as its user would:
+// it chooses the simulator's ports and waits until the instrument is found, then
+//   quellin-headless BACKUP_FILE   backs it up into BACKUP_FILE and, once its standard input says
+//                                  "restore", restores that file;
+//   quellin-headless --replug      waits while the instrument's ports are gone (the simulator
+//                                  killed) and until it is found again once they are back.
+// Each milestone is a line on standard output: "found: <status text>", "backup written", "restore
+// complete", "waiting with no port chosen", "found again: <status text>", or "failed: <reason>"
+// (and exit code 1).
 
 #include "harness/updater_bench.h"
 #include "res/resource.h"
@@ -52,10 +56,10 @@ void Say(const std::string& line) { std::cout << line << std::endl; }
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::cerr << "usage: quellin-headless BACKUP_FILE\n";
+        std::cerr << "usage: quellin-headless BACKUP_FILE | --replug\n";
         return 2;
     }
-    const std::string backupFile = argv[1];
+    const std::string argument = argv[1]; // BACKUP_FILE or --replug
     winmm::SetCurrentDriver(&winmm::SystemMidiDriver());
     harness::UpdaterBench bench;
     headless::HeadlessRenderer& ui = bench.ui;
@@ -70,32 +74,43 @@ int main(int argc, char** argv)
                 ui.Pick(bench.MainDialog(), IDC_MIDI_IN, ItemNamed(ui, bench.MainDialog(), IDC_MIDI_IN, InstrumentIn));
                 ui.Pick(bench.MainDialog(), IDC_MIDI_OUT, ItemNamed(ui, bench.MainDialog(), IDC_MIDI_OUT, InstrumentOut));
             });
-    ui.Then("the instrument is found and identified", found,
-            [&] {
-                Say("found: " + bench.Status());
-                ui.QueueFileDialogAnswer(backupFile);
-                ui.Click(bench.MainDialog(), IDC_BACKUP);
-            },
-            15s);
-    // The status text stays that of the found instrument while the backup runs; the dialog leaves
-    // it only once the file is written.
-    ui.Then("the backup has ended", [&] { return ui.FileDialogs().size() == 1 && !found(); }, [] {}, 60s);
-    ui.Then("the instrument is found again", found,
-            [&] { Say(ui.MessageBoxes().empty() ? "backup written" : "failed: " + ui.MessageBoxes()[0].text); }, 15s);
-    ui.Then("the test asks for the restore", [&] { return found() && RestoreAsked(); },
-            [&] {
-                ui.QueueFileDialogAnswer(backupFile);
-                ui.Click(bench.MainDialog(), IDC_RESTORE);
-            },
-            60s);
-    ui.Then("the restore is complete",
-            [&] { return ui.OpenMessageBox() != nullptr; },
-            [&] {
-                const std::string text = ui.View(ui.OpenMessageBox()).text;
-                ui.AnswerMessageBox(IDOK);
-                Say(text == "Restore Complete!" ? "restore complete" : "failed: " + text);
-            },
-            120s);
+    if (argument == "--replug") {
+        auto noChoice = [&](int list) { return ui.Control(bench.MainDialog(), list).selection == -1; };
+        ui.Then("the instrument is found and identified", found, [&] { Say("found: " + bench.Status()); }, 15s);
+        // The test kills the simulator now, and starts it again once told.
+        ui.Then("the tool waits with no port chosen",
+                [&] { return bench.MainDialog() != nullptr && noChoice(IDC_MIDI_IN) && noChoice(IDC_MIDI_OUT); },
+                [&] { Say("waiting with no port chosen"); }, 15s);
+        ui.Then("the instrument is found again", [&] { return found() && ui.OpenMessageBox() == nullptr; },
+                [&] { Say("found again: " + bench.Status()); }, 60s);
+    } else {
+        ui.Then("the instrument is found and identified", found,
+                [&] {
+                    Say("found: " + bench.Status());
+                    ui.QueueFileDialogAnswer(argument);
+                    ui.Click(bench.MainDialog(), IDC_BACKUP);
+                },
+                15s);
+        // The status text stays that of the found instrument while the backup runs; the dialog leaves
+        // it only once the file is written.
+        ui.Then("the backup has ended", [&] { return ui.FileDialogs().size() == 1 && !found(); }, [] {}, 60s);
+        ui.Then("the instrument is found again", found,
+                [&] { Say(ui.MessageBoxes().empty() ? "backup written" : "failed: " + ui.MessageBoxes()[0].text); }, 15s);
+        ui.Then("the test asks for the restore", [&] { return found() && RestoreAsked(); },
+                [&] {
+                    ui.QueueFileDialogAnswer(argument);
+                    ui.Click(bench.MainDialog(), IDC_RESTORE);
+                },
+                60s);
+        ui.Then("the restore is complete",
+                [&] { return ui.OpenMessageBox() != nullptr; },
+                [&] {
+                    const std::string text = ui.View(ui.OpenMessageBox()).text;
+                    ui.AnswerMessageBox(IDOK);
+                    Say(text == "Restore Complete!" ? "restore complete" : "failed: " + text);
+                },
+                120s);
+    }
     ui.Then("the box is gone and the tool can be closed",
             [&] { return bench.MainDialog() != nullptr && ui.OpenMessageBox() == nullptr; },
             [&] {

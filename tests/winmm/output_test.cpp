@@ -127,15 +127,33 @@ TEST_F(OutputPort, OnAHangingPortSendersAndCloseGiveUpAndResetTakesEverythingBac
     EXPECT_TRUE(peer->TakeMessages().empty());
 }
 
-TEST_F(OutputPort, AVanishedPortCanNoLongerSend)
+TEST_F(OutputPort, AVanishedPortCanNoLongerSendAndTheNextLongMessageIsRefusedWithItsError)
 {
     ports.Remove(*peer);
     EXPECT_EQ(midiOutGetNumDevs(), 0u);
     EXPECT_EQ(midiOutShortMsg(handle, 0xFC), MMSYSERR_NODRIVER);
     ASSERT_EQ(SendLong(Prepared(SysEx(10, 1))), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiOutClose(handle), MMSYSERR_NOERROR); // the lost message still came back
+    winmm::WaitForCallbacks();
+    EXPECT_EQ(Done().size(), 1u) << "the lost message still comes back";
+    // The loss is answered to the next long message, which is not taken.
+    Buffer& refused = Prepared(SysEx(10, 2));
+    EXPECT_EQ(SendLong(refused), MMSYSERR_NODRIVER);
+    EXPECT_EQ(refused.header.dwFlags & MHDR_INQUEUE, 0u);
+    EXPECT_EQ(midiOutUnprepareHeader(handle, &refused.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutClose(handle), MMSYSERR_NOERROR);
     EXPECT_EQ(Done().size(), 1u);
     handle = nullptr;
+}
+
+TEST_F(OutputPort, APortThatVanishesWhileMessagesWaitReportsTheLossToTheSenderWaitingForRoom)
+{
+    peer->SetDinWireRate(true); // 400 bytes take 128 ms
+    ASSERT_EQ(SendLong(Prepared(SysEx(400, 1))), MMSYSERR_NOERROR);
+    ASSERT_EQ(SendLong(Prepared(SysEx(400, 2))), MMSYSERR_NOERROR);
+    ports.Remove(*peer); // while the first is on the wire
+    // The queue is full, so this sender waits; the first message lost frees the room.
+    EXPECT_EQ(SendLong(Prepared(SysEx(400, 3))), MMSYSERR_NODRIVER);
+    EXPECT_TRUE(peer->TakeMessages().empty());
 }
 
 } // namespace
