@@ -141,3 +141,6 @@ SysExMessage BuildStatusRequest(CKVFwUpdateDlg& dialog);
 
 // Dispatches every window message waiting for the UI thread and returns when none is left.
 void PumpWaitingMessages();
+// Waits, at most 10 ms, for the next message of the UI thread (posted, input or timer); returns at
+// once when one is waiting. Dispatches nothing. For the commands' waiting loops, after their pump.
+void WaitForNextMessage();

@@ -52,6 +52,7 @@ void CKVFwUpdateDlg::OnBnClickedBackup()
                 break;
             m_progress.SetPos(static_cast<int>(static_cast<unsigned>(m_lastDumpBlock.load()) * 1000u / DumpBlockCount));
             PumpWaitingMessages();
+            WaitForNextMessage();
         }
     }
 

@@ -49,6 +49,7 @@ void CKVFwUpdateDlg::OnBnClickedRestore()
                 break;
         }
         PumpWaitingMessages();
+        WaitForNextMessage();
     }
 
     SetState(StateRestoring, 0);

@@ -76,6 +76,8 @@ constexpr int SW_SHOW = 5;
 
 // PeekMessageA.
 constexpr UINT PM_NOREMOVE = 0x0000;
+// What MsgWaitForMultipleObjects wakes for: every kind of message.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
 constexpr UINT PM_REMOVE = 0x0001;
 
 // AppendMenuA.

@@ -1,8 +1,12 @@
 #include "window/message_loop.h"
 
+#include "kernel/kernel_object.h"
 #include "kernel/tick_clock.h"
 #include "window/message_ids.h"
 #include "window/window_object.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace registry = window::registry;
 using window::MessageQueue;
@@ -85,6 +89,22 @@ BOOL GetMessageA(LPMSG message, HWND handle, UINT first, UINT last)
             timeout = std::chrono::milliseconds(*toTimer);
         renderer.WaitForInput(timeout);
     }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+{
+    if (count != 0)
+        return WAIT_FAILED;
+    // No look asks the renderer for pending input first: its wait returns as soon as there is some,
+    // and the caller's next look takes it.
+    MSG found;
+    if (Look(found, nullptr, 0, 0, false))
+        return WAIT_OBJECT_0;
+    auto timeout = std::chrono::milliseconds(milliseconds);
+    if (auto toTimer = MessageQueue::OfCurrentThread()->TimeToNextTimer())
+        timeout = std::min(timeout, std::chrono::milliseconds(*toTimer));
+    registry::CurrentRenderer().WaitForInput(timeout);
+    return Look(found, nullptr, 0, 0, false) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }

@@ -19,6 +19,11 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remova
 // Takes the next message, waiting as long as none is there. Always TRUE: this system posts no quit.
 BOOL GetMessageA(LPMSG message, HWND window, UINT first, UINT last);
 inline BOOL GetMessage(LPMSG message, HWND window, UINT first, UINT last) { return GetMessageA(message, window, first, last); }
+// Waits until a message is waiting for the calling thread (posted, user input, a paint or a due
+// timer) or `milliseconds` have passed, and returns WAIT_OBJECT_0 + count or WAIT_TIMEOUT; at once
+// when one is waiting already. Takes nothing off the queue. This system waits on the queue only:
+// count must be 0 (anything else answers WAIT_FAILED); waitAll and wakeMask are not looked at.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 // No control of this system takes typed characters, so there is nothing to translate: FALSE.
 BOOL TranslateMessage(const MSG* message);
 // Hands the message to its window's procedure (or a WM_TIMER to its timer procedure) and returns the

@@ -194,8 +194,10 @@ void InputPort::RunCallbacks(const std::vector<Callback>& callbacks)
         std::lock_guard lock(m_mutex);
         handle = m_handle;
     }
+    // One callback that throws leaves the others of the batch to run: a buffer among them still
+    // comes back.
     for (const Callback& callback : callbacks)
-        m_callback(handle, callback.message, m_instance, callback.param1, callback.param2);
+        RunCallback([&] { m_callback(handle, callback.message, m_instance, callback.param1, callback.param2); });
 }
 
 void InputPort::ShortMessage(DWORD message) { m_collected.push_back(Callback{MIM_DATA, message, m_eventTick}); }

@@ -63,7 +63,7 @@ void SystemThread::Run()
         for (std::function<void()>& task : m_running) {
             {
                 kernel::BatchedWakes wakes;
-                task();
+                RunCallback(task);
             }
             task = nullptr;
             lock.lock();

@@ -12,6 +12,17 @@
 
 namespace winmm {
 
+// Runs a callback of the tool's on a system thread. Callbacks are written to throw nothing; what one
+// throws anyway ends that callback only, as the thread has to go on with the port's later work.
+template <class Callback>
+void RunCallback(Callback&& callback) noexcept
+{
+    try {
+        callback();
+    } catch (...) {
+    }
+}
+
 class SystemThread {
 public:
     SystemThread();
@@ -20,7 +31,7 @@ public:
     SystemThread(const SystemThread&) = delete;
     SystemThread& operator=(const SystemThread&) = delete;
 
-    // Any thread.
+    // Any thread. What a task throws ends that task only (see RunCallback).
     void Post(std::function<void()> task);
     // Returns once every task posted before the call has run. On the thread itself it returns at once.
     void Flush();

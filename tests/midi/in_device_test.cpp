@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -276,6 +277,39 @@ TEST_F(InputDevice, ABufferThePortRefusesBackIsReleased)
         EXPECT_EQ(all[message].data, Buffer(1)) << "message " << message;
     device.Close();
     EXPECT_EQ(UnpreparedBuffers(MidiCall::InUnprepareHeader), (std::vector<const char*>{Buffer(0), Buffer(1)}));
+}
+
+// Receivers are written to throw nothing; one that throws anyway ends neither the port's thread
+// nor the process, and its buffer still goes back to the port.
+TEST_F(InputDevice, AReceiverThatThrowsLosesNothingThatComesAfter)
+{
+    struct ThrowingReceiver : RecordingReceiver {
+        void ReceiveSysEx(char* data, DWORD bytesRecorded, DWORD timeStamp, UINT deviceId) override
+        {
+            RecordingReceiver::ReceiveSysEx(data, bytesRecorded, timeStamp, deviceId);
+            throw std::runtime_error("receiver failed");
+        }
+        void ReceiveShortMessage(DWORD message, DWORD timeStamp, UINT deviceId) override
+        {
+            RecordingReceiver::ReceiveShortMessage(message, timeStamp, deviceId);
+            throw std::runtime_error("receiver failed");
+        }
+    } throwing;
+    midi::CMIDIInDevice device(&throwing);
+    OpenAndSupply(device, 1);
+    device.Start();
+    const std::size_t suppliedAdds = CallCount(MidiCall::InAddBuffer);
+    peer->Inject({0xF8, 0xF0, 0x7D, 0x01, 0xF7});
+    ASSERT_TRUE(throwing.WaitFor(2));
+    ASSERT_TRUE(Eventually([&] { return CallCount(MidiCall::InAddBuffer) == suppliedAdds + 1; }));
+    peer->Inject({0xF0, 0x7D, 0x02, 0xF7});
+    ASSERT_TRUE(throwing.WaitFor(3));
+    const auto all = throwing.All();
+    EXPECT_EQ(all[0].kind, Received::Short);
+    EXPECT_EQ(all[1].bytes, std::string("\xF0\x7D\x01\xF7"));
+    EXPECT_EQ(all[2].bytes, std::string("\xF0\x7D\x02\xF7"));
+    EXPECT_EQ(all[2].data, Buffer(0));
+    device.Close();
 }
 
 TEST_F(InputDevice, RefusedBufferIsReleasedAndLeavesTheQueueAsItWas)

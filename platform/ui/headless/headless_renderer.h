@@ -89,6 +89,15 @@ public:
     bool IsWaitCursorShown() const { return m_waitCursor; }
     // How often the wait cursor was shown.
     int WaitCursorShownCount() const { return m_waitCursorCount; }
+    // The waits of the loops for input (WaitForInput) since the last reset: how many, the longest
+    // time-out asked for, and whether one asked to wait without a time-out.
+    struct InputWaits {
+        int count = 0;
+        std::chrono::milliseconds longest{0};
+        bool unbounded = false;
+    };
+    const InputWaits& InputWaitsSinceReset() const { return m_inputWaits; }
+    void ResetInputWaits() { m_inputWaits = {}; }
 
     // --- Acting as the user. Each action is queued like real input; false when the user could not
     // do it (the control is missing, disabled, hidden, or under a modal window).
@@ -193,6 +202,7 @@ private:
     std::vector<History> m_histories;
     bool m_waitCursor = false;
     int m_waitCursorCount = 0;
+    InputWaits m_inputWaits;
 };
 
 } // namespace headless

@@ -134,6 +134,11 @@ void HeadlessRenderer::WaitForInput(std::optional<std::chrono::milliseconds> tim
 {
     if (m_failure)
         throw ScriptFailure{*m_failure};
+    ++m_inputWaits.count;
+    if (timeout)
+        m_inputWaits.longest = std::max(m_inputWaits.longest, *timeout);
+    else
+        m_inputWaits.unbounded = true;
     CheckDeadlines();
     auto wait = timeout.value_or(std::chrono::milliseconds::max());
     if (HasWaits() || !m_boxAnswers.empty() || !m_fileAnswers.empty())
