@@ -6,9 +6,9 @@
 #include "harness/dialog_under_test.h"
 #include "harness/updater_bench.h"
 #include "kernel/critical_section.h"
-#include "kernel/tick_clock.h"
+#include "testing/manual_clock.h"
+#include "testing/virtual_driver.h"
 #include "window/message_loop.h"
-#include "winmm/virtual_driver.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,9 +3,9 @@
 // length (256 at most), real-time bytes come out where they went in, short messages carry the data
 // bytes of their status (the one rule of input and output), and nothing comes after Close.
 #include "fuzz_check.h"
+#include "testing/virtual_driver.h"
 #include "winmm/midi_api.h"
 #include "winmm/midi_status.h"
-#include "winmm/virtual_driver.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

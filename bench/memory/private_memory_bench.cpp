@@ -14,8 +14,8 @@
 #include <chrono>
 #include <string>
 
+#include "testing/fault_injection.h"
 #include "window/renderer.h"
-#include "winmm/fault_injection.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "support/process_figures.h"
 
 #include "winmm/midi_api.h"
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <memory>
 #include <stdexcept>

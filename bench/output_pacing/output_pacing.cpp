@@ -6,10 +6,10 @@
 
 #include "support/figure.h"
 
+#include "testing/virtual_driver.h"
 #include "winmm/jack_driver.h"
 #include "winmm/midi_api.h"
 #include "winmm/midi_driver.h"
-#include "winmm/virtual_driver.h"
 
 #include <RtMidi.h>
 

@@ -13,9 +13,9 @@
 #include "midi/MIDIInDevice.h"
 #include "simulator/korvane_memory.h"
 #include "simulator/korvane_protocol.h"
+#include "testing/virtual_driver.h"
 #include "winmm/midi_api.h"
 #include "winmm/midi_stream_parser.h"
-#include "winmm/virtual_driver.h"
 
 #include <valgrind/callgrind.h>
 

@@ -1,34 +1,30 @@
 #pragma once
-// The millisecond tick counter: 32 bits, wrapping, from a steady clock. Tests can replace it.
+// The millisecond tick counter: 32 bits, wrapping, from a steady clock. Tests can replace it
+// (testing/manual_clock.h).
 
 #include "kernel/win_types.h"
 
-#include <functional>
-
 DWORD GetTickCount();
-// Sleeps for real, or advances the manual clock by that much without blocking while one is installed.
+// Sleeps for real, or as the replacing clock says while one is set.
 void Sleep(DWORD milliseconds);
 
 namespace kernel {
 
-// While it lives, GetTickCount reads a counter that only moves by Set, Advance or Sleep.
-// Install one at a time, from the test's own thread.
-class ManualClock {
+// What GetTickCount and Sleep use instead of the steady clock while it is set. Any thread.
+class TickSource {
 public:
-    explicit ManualClock(DWORD start = 0);
-    ~ManualClock();
-    ManualClock(const ManualClock&) = delete;
-    ManualClock& operator=(const ManualClock&) = delete;
+    virtual DWORD Now() = 0;
+    virtual void Sleep(DWORD milliseconds) = 0;
 
-    void Set(DWORD now);
-    void Advance(DWORD milliseconds);
-    DWORD Now() const;
-    // Runs `action` once, right after the next GetTickCount of this thread has taken its value:
-    // something that happens between two reads of the code under test (a clock arriving, say).
-    void AfterNextRead(std::function<void()> action);
+protected:
+    ~TickSource() = default;
 };
 
-// Moves the real counter so that it reads `now` at this moment; it keeps counting from there.
-void StartRealClockAt(DWORD now);
+// Sets the source, null for the steady clock again, and answers the one set before. The source
+// must outlive every reader (a source of static storage does).
+TickSource* SetTickSource(TickSource* source);
+
+// The steady clock's milliseconds, as GetTickCount reads them without a source.
+DWORD SteadyMilliseconds();
 
 } // namespace kernel

@@ -1,4 +1,3 @@
-#include "winmm/fault_injection.h"
 #include "winmm/midi_api.h"
 #include "winmm/test_hooks.h"
 

@@ -72,9 +72,9 @@ public:
     virtual MMRESULT OpenOutput(UINT id, std::unique_ptr<DriverOutput>& port) = 0;
 };
 
-// The driver behind the API. Until one is chosen it is the process's virtual driver
-// (winmm/virtual_driver.h). Choose it before the first port is opened; the driver must outlive
-// every port opened through it. Null chooses the virtual driver again.
+// The driver behind the API: the program chooses one (the tool the rtmidi driver, tests the virtual
+// driver of testing/virtual_driver.h). Until then, or after null, there are no ports. Choose it
+// before the first port is opened; the driver must outlive every port opened through it.
 MidiDriver& CurrentDriver();
 void SetCurrentDriver(MidiDriver* driver);
 

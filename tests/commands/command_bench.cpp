@@ -4,7 +4,7 @@
 #include "window/common_controls.h"
 #include "window/window_functions.h"
 #include "simulator/korvane_protocol.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "harness/dialog_under_test.h"
 #include "harness/updater_bench.h"
-#include "kernel/tick_clock.h"
 #include "simulator/korvane_wire.h"
-#include "winmm/virtual_driver.h"
+#include "testing/manual_clock.h"
+#include "testing/virtual_driver.h"
 
 #include <filesystem>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "harness/message_files.h"
 #include "simulator/korvane_memory.h"
 #include "simulator/korvane_protocol.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "midi/MIDIExceptions.h"
 #include "window/window_functions.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <fstream>
 #include <optional>

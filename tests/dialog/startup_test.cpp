@@ -3,8 +3,8 @@
 #include "harness/updater_bench.h"
 #include "kernel/kernel_object.h"
 #include "midi/MIDIExceptions.h"
-#include "winmm/fault_injection.h"
-#include "winmm/virtual_driver.h"
+#include "testing/fault_injection.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dialog_fixture.h"
 
 #include "simulator/korvane_protocol.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // order: input 0 and output 0 are the instrument's, then the spare ports a test may switch to.
 
 #include "simulator/simulated_korvane.h"
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <atomic>
 #include <string>

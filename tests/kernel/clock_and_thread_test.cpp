@@ -1,7 +1,7 @@
 #include "kernel/critical_section.h"
 #include "kernel/thread.h"
-#include "kernel/tick_clock.h"
 #include "mfc/win_thread.h"
+#include "testing/manual_clock.h"
 
 #include <gtest/gtest.h>
 

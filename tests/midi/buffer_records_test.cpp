@@ -7,7 +7,7 @@
 
 #include "kernel/kernel_object.h"
 #include "winmm/midi_api.h"
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

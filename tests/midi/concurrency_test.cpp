@@ -8,7 +8,7 @@
 #include "midi/sysex_buffers.h"
 #include "midi_test_support.h"
 
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

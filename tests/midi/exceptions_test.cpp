@@ -1,7 +1,7 @@
 #include "midi/MIDIExceptions.h"
 
 #include "winmm/midi_api.h"
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

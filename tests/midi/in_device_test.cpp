@@ -4,8 +4,8 @@
 #include "midi_test_support.h"
 
 #include "kernel/thread.h"
-#include "kernel/tick_clock.h"
-#include "winmm/virtual_driver.h"
+#include "testing/manual_clock.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

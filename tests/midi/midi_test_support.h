@@ -3,7 +3,7 @@
 // deadline, and reading the stand-in's call log.
 
 #include "midi/MIDIReceiver.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <chrono>
 #include <condition_variable>

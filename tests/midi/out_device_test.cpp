@@ -3,7 +3,7 @@
 #include "midi_test_support.h"
 
 #include "kernel/thread.h"
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "harness/instrument_rig.h"
 #include "res/resource.h"
 #include "simulator/korvane_protocol.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "harness/every_look.h"
 #include "harness/message_files.h"
 #include "simulator/firmware_image.h"
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "test_window.h"
 
-#include "kernel/tick_clock.h"
 #include "mfc/win_thread.h"
+#include "testing/manual_clock.h"
 #include "ui/headless/headless_renderer.h"
 #include "window/message_box.h"
 #include "window/message_ids.h"

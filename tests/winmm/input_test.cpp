@@ -1,8 +1,8 @@
 #include "allocation_count.h"
 #include "winmm_test_support.h"
 
-#include "kernel/tick_clock.h"
-#include "winmm/virtual_driver.h"
+#include "testing/manual_clock.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "winmm_test_support.h"
 
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // cable (31,250 baud: 320 us per byte); without it, bytes pass at once.
 // Not for real ports: those come through the rtmidi driver.
 
-#include "winmm/fault_injection.h"
+#include "testing/fault_injection.h"
 #include "winmm/midi_driver.h"
 #include "winmm/wire_schedule.h"
 

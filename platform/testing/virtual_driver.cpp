@@ -1,4 +1,4 @@
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <algorithm>
 

@@ -2,21 +2,18 @@
 // Test hooks of the MIDI API stand-in, whatever the driver: make a call fail, hold calls until
 // released, replace the text of a result code, and read back which calls were made.
 // Tests usually reach them through winmm::VirtualPorts, which undoes them when it ends.
+// The first use of any of them (VirtualPorts uses them when it starts) installs them in the API
+// (winmm/test_hooks.h); from then on every call is logged. Until then, as in the product, which
+// links none of them, a call passes through no hook.
 
 #include "winmm/midi_types.h"
+#include "winmm/test_hooks.h"
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 namespace winmm {
-
-// The calls that answer a result code.
-enum class MidiCall {
-    InGetDevCaps, InOpen, InClose, InStart, InReset, InPrepareHeader, InUnprepareHeader, InAddBuffer, InGetErrorText,
-    OutGetDevCaps, OutOpen, OutClose, OutShortMsg, OutLongMsg, OutPrepareHeader, OutUnprepareHeader, OutReset,
-    OutGetErrorText,
-};
 
 enum class FaultRepeat { Once, Always };
 

@@ -1,5 +1,4 @@
-#include "winmm/fault_injection.h"
-#include "winmm/test_hooks.h"
+#include "testing/fault_injection.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -20,7 +19,12 @@ struct Hold {
     std::size_t waiting = 0;
 };
 
-struct Hooks {
+struct Hooks final : CallHooks {
+    void WaitWhileHeld(MidiCall call) override;
+    bool TakeFault(MidiCall call, MMRESULT& result) override;
+    void LogCall(MidiCall call, const char* headerData, MMRESULT result) override;
+    bool OverriddenErrorText(MMRESULT result, std::string& text) override;
+
     std::mutex mutex;
     std::condition_variable holdChanged;
     std::map<MidiCall, Fault> faults;
@@ -29,9 +33,11 @@ struct Hooks {
     std::vector<CallRecord> log;
 };
 
+// Installed in the API by the first use of any hook; from then on every call passes through them.
 Hooks& TheHooks()
 {
     static Hooks hooks;
+    [[maybe_unused]] static const bool installed = (InstallCallHooks(&hooks), true);
     return hooks;
 }
 
@@ -124,42 +130,42 @@ void ResetTestHooks()
     TheHooks().holdChanged.notify_all();
 }
 
-void WaitWhileHeld(MidiCall call)
+void Hooks::WaitWhileHeld(MidiCall call)
 {
-    std::unique_lock lock(TheHooks().mutex);
-    auto found = TheHooks().holds.find(call);
-    if (found == TheHooks().holds.end() || found->second.released)
+    std::unique_lock lock(mutex);
+    auto found = holds.find(call);
+    if (found == holds.end() || found->second.released)
         return;
     ++found->second.waiting;
-    TheHooks().holdChanged.notify_all();
-    TheHooks().holdChanged.wait(lock, [&] { return found->second.released; });
+    holdChanged.notify_all();
+    holdChanged.wait(lock, [&] { return found->second.released; });
     --found->second.waiting;
-    TheHooks().holdChanged.notify_all();
+    holdChanged.notify_all();
 }
 
-bool TakeFault(MidiCall call, MMRESULT& result)
+bool Hooks::TakeFault(MidiCall call, MMRESULT& result)
 {
-    std::lock_guard lock(TheHooks().mutex);
-    auto found = TheHooks().faults.find(call);
-    if (found == TheHooks().faults.end())
+    std::lock_guard lock(mutex);
+    auto found = faults.find(call);
+    if (found == faults.end())
         return false;
     result = found->second.result;
     if (found->second.repeat == FaultRepeat::Once)
-        TheHooks().faults.erase(found);
+        faults.erase(found);
     return true;
 }
 
-void LogCall(MidiCall call, const char* headerData, MMRESULT result)
+void Hooks::LogCall(MidiCall call, const char* headerData, MMRESULT result)
 {
-    std::lock_guard lock(TheHooks().mutex);
-    TheHooks().log.push_back(CallRecord{call, headerData, result});
+    std::lock_guard lock(mutex);
+    log.push_back(CallRecord{call, headerData, result});
 }
 
-bool OverriddenErrorText(MMRESULT result, std::string& text)
+bool Hooks::OverriddenErrorText(MMRESULT result, std::string& text)
 {
-    std::lock_guard lock(TheHooks().mutex);
-    auto found = TheHooks().texts.find(result);
-    if (found == TheHooks().texts.end())
+    std::lock_guard lock(mutex);
+    auto found = texts.find(result);
+    if (found == texts.end())
         return false;
     text = found->second;
     return true;
