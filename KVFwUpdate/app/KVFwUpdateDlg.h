@@ -90,6 +90,8 @@ protected:
     void RefillPortLists();
     // Whether the machine's ports differ from what the lists show.
     bool PortListsOutdated();
+    // Whether the chosen output port is no longer among the machine's ports.
+    bool ChosenOutputGone();
     void ReadPortSelection();
     void ReopenMidiPorts();
     void OnCbnSelchangeMidiIn();

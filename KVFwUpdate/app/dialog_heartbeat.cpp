@@ -60,7 +60,15 @@ void CKVFwUpdateDlg::OnDeviceEvent(DeviceEvent event)
         else if (state == StateNotFound && PortListsOutdated())
             PostMessage(WM_SETSTATE, StateNotFound, 0);
     } else if (state == StateIdentify) {
-        SendIdentityRequest();
+        try {
+            SendIdentityRequest();
+        } catch (const midi::CMIDIOutException&) {
+            // The instrument's port vanished (switched off, unplugged) before its clock was missed:
+            // look for it anew, as a lost heartbeat does, rather than end the tool.
+            if (!ChosenOutputGone())
+                throw;
+            PostMessage(WM_SETSTATE, StateNotFound, 0);
+        }
     } else if (state == StateRestoreWait) {
         SendStatusRequest();
     }

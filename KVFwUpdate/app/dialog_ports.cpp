@@ -158,6 +158,15 @@ bool CKVFwUpdateDlg::PortListsOutdated()
     }
 }
 
+bool CKVFwUpdateDlg::ChosenOutputGone()
+{
+    try {
+        return PositionOf(NamesOf(OutputPorts(Vanished::EndsTheList)), m_outChoice) == -1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void CKVFwUpdateDlg::ReadPortSelection()
 {
     m_inPort = SelectedPort(m_inCombo);
@@ -189,7 +198,7 @@ void CKVFwUpdateDlg::ReopenMidiPorts()
         try {
             m_midiOut.Open(static_cast<UINT>(m_outPort));
         } catch (const midi::CMIDIOutException&) {
-            if (PositionOf(NamesOf(OutputPorts(Vanished::EndsTheList)), m_outChoice) != -1)
+            if (!ChosenOutputGone())
                 throw;
             m_outCombo.SetCurSel(-1);
             m_outPort = NoPort;

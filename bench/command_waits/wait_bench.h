@@ -6,7 +6,7 @@
 
 #include "harness/dialog_under_test.h"
 #include "harness/updater_bench.h"
-#include "winmm/virtual_driver.h"
+#include "testing/virtual_driver.h"
 
 #include <pthread.h>
 

@@ -9,8 +9,8 @@
 #include "midi/MIDIReceiver.h"
 #include "midi/sysex_buffers.h"
 #include "simulator/korvane_protocol.h"
-#include "winmm/fault_injection.h"
-#include "winmm/virtual_driver.h"
+#include "testing/fault_injection.h"
+#include "testing/virtual_driver.h"
 
 #include <atomic>
 #include <chrono>

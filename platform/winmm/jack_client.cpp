@@ -1,19 +1,16 @@
 #include "winmm/jack_client.h"
 
+#include "winmm/midi_library_output.h"
+
 #include <algorithm>
 
 namespace winmm {
 
-namespace {
-// libjack prints to stderr on its own (a server that does not answer, a refused connection);
-// the driver answers result codes instead.
-void Unprinted(const char*) {}
-}
-
 std::shared_ptr<JackClient> JackClient::Connect(const char* name)
 {
-    jack_set_error_function(&Unprinted);
-    jack_set_info_function(&Unprinted);
+    // libjack would print a server that does not answer, a refused connection; the driver answers
+    // result codes instead.
+    SilenceMidiLibraries();
     jack_status_t status{};
     jack_client_t* handle = jack_client_open(name, JackNoStartServer, &status);
     if (handle == nullptr)

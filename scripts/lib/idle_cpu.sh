@@ -44,6 +44,8 @@ measure_idle_cpu() {
     sim_pid=$!
     exec 4>"$work/sim-in"
     echo on >&4
+    # The tool lists the ports at its start: the simulator's must be there by then.
+    for _ in $(seq 100); do grep -q '^> ok' "$work/sim-out" && break; sleep 0.1; done
     DISPLAY=$display XDG_CONFIG_HOME="$work/config" QS_RTMIDI_API=jack "$build/KVFwUpdate/app/QuellinStudio" \
         >"$work/tool.log" 2>&1 &
     tool=$!

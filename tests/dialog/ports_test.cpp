@@ -248,6 +248,22 @@ TEST_F(Ports, APortGoneBetweenTheListingAndItsOpeningIsNoFailureButAPortInUseSti
     EXPECT_EQ(dialog->m_outPort, -1);
 }
 
+TEST_F(Ports, AnIdentityRequestIntoAVanishedOutputLooksForTheInstrumentAgainInsteadOfEndingTheTool)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithPorts());
+    dialog->SetState(StateIdentify, 0);
+    dialog->m_lastClockTick.store(clock.Now()); // the clock was heard just now
+    ports.Fail(winmm::MidiCall::OutLongMsg, MMSYSERR_NOMEM);
+    EXPECT_THROW(dialog->OnTimer(TickTimerId), midi::CMIDIOutException) << "a port still there";
+
+    // Switched off between two clocks: the first request is lost, the next refused.
+    ports.Remove(*output);
+    dialog->OnTimer(TickTimerId);
+    winmm::WaitForCallbacks();
+    EXPECT_NO_THROW(dialog->OnTimer(TickTimerId));
+    EXPECT_EQ(TakePostedStates(), Posted{StateNotFound});
+}
+
 TEST(PortChoice, APortIsFoundAgainByItsNameAndTwinsByWhichOfThemItWas)
 {
     const std::vector<std::string> before = {"Spare", "USB MIDI", "USB MIDI"};
