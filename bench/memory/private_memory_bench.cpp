@@ -1,7 +1,7 @@
 // The tool's private memory as a session goes on: the whole application on the headless renderer
 // and virtual ports, against the simulated instrument in real time, read after start-up (the
-// instrument found), after a backup, after a second backup and after a restore. A leak shows as
-// growth between the two backups.
+// instrument found), after each of four backups and after a restore. A leak shows as growth
+// between the last two backups.
 
 #include "private_memory.h"
 #include "support/figure.h"
@@ -112,7 +112,7 @@ public:
 
 void PrivateMemoryOfASession(benchmark::State& state)
 {
-    double started = 0, firstBackup = 0, secondBackup = 0, restored = 0;
+    double started = 0, firstBackup = 0, secondBackup = 0, thirdBackup = 0, fourthBackup = 0, restored = 0;
     for (auto _ : state) {
         Session session;
         session.rig.instrument.PowerOn();
@@ -120,15 +120,20 @@ void PrivateMemoryOfASession(benchmark::State& state)
         session.Then("found after start-up", [&] { return session.Found(); }, [&] { started = ToolPrivateMiB(); });
         session.BackUp(path, firstBackup);
         session.BackUp(path, secondBackup);
+        session.BackUp(path, thirdBackup);
+        session.BackUp(path, fourthBackup);
         session.Restore(path, restored);
         session.Then("closed", [&] { return session.Found(); }, [&] { session.bench.ui.Close(session.bench.MainDialog()); });
         session.bench.ui.Run([] { mfc::RunApplication(); });
     }
     bench::ReportFigure(state, "private_after_start_MiB", started, bench::Target::AtMost(PrivateTargetMiB));
     bench::ReportFigure(state, "private_after_backup_MiB", firstBackup, bench::Target::AtMost(PrivateTargetMiB));
-    bench::ReportFigure(state, "private_after_second_backup_MiB", secondBackup, bench::Target::AtMost(PrivateTargetMiB));
+    bench::ReportFigure(state, "private_after_fourth_backup_MiB", fourthBackup, bench::Target::AtMost(PrivateTargetMiB));
     bench::ReportFigure(state, "private_after_restore_MiB", restored, bench::Target::AtMost(PrivateTargetMiB));
-    bench::ReportFigure(state, "growth_between_backups_MiB", secondBackup - firstBackup, bench::Target::AtMost(GrowthTargetMiB));
+    // The heap grows to its working size over the first backups (the allocator keeps what it was
+    // given); a leak grows with every backup, so the last two tell.
+    bench::ReportFigure(state, "growth_first_to_second_backup_MiB", secondBackup - firstBackup);
+    bench::ReportFigure(state, "growth_third_to_fourth_backup_MiB", fourthBackup - thirdBackup, bench::Target::AtMost(GrowthTargetMiB));
 }
 BENCHMARK(PrivateMemoryOfASession)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -77,6 +77,6 @@ run_fuzz_targets() {
         local executions coverage
         executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$runs/$target/log" | grep -o '[0-9]*$' || echo "?")
         coverage=$(grep -o 'cov: [0-9]*' "$runs/$target/log" | tail -n 1 | grep -o '[0-9]*$' || echo "?")
-        echo "$target: $executions executions, coverage $coverage edges, corpus $(ls "$corpus_root/$target" | wc -l) new inputs"
+        echo "$target: $executions executions, coverage $coverage edges, $(ls "$corpus_root/$target" | wc -l) inputs in its corpus"
     done
 }
