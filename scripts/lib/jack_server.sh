@@ -10,7 +10,13 @@ start_jack_server() {
     export JACK_DEFAULT_SERVER="quellin-test-$$"
     # No device reservation over D-Bus: there is no session bus in CI.
     export JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$log" 2>&1 &
+    # Real-time scheduling where this user may have it: a server without it drops events between
+    # clients that miss their periods on a loaded machine, and the tests count every message.
+    local scheduling=--no-realtime
+    if [ "$(id -u)" -eq 0 ] || [ "$(ulimit -r)" != 0 ]; then
+        scheduling=--realtime
+    fi
+    jackd "$scheduling" --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$log" 2>&1 &
     jack_server_pid=$!
     local waited=0
     until jack_wait --check 2>/dev/null | grep -qx running; do
