@@ -93,7 +93,16 @@ int main(int argc, char** argv)
                 15s);
         // The status text stays that of the found instrument while the backup runs; the dialog leaves
         // it only once the file is written.
-        ui.Then("the backup has ended", [&] { return ui.FileDialogs().size() == 1 && !found(); }, [] {}, 60s);
+        // A dump that lost a message on the way ends in a box instead of the save dialog.
+        ui.Then("the backup has ended",
+                [&] { return (ui.FileDialogs().size() == 1 && !found()) || ui.OpenMessageBox() != nullptr; },
+                [&] {
+                    if (ui.OpenMessageBox() != nullptr) {
+                        Say("failed: " + ui.View(ui.OpenMessageBox()).text);
+                        ui.AnswerMessageBox(IDOK);
+                    }
+                },
+                60s);
         ui.Then("the instrument is found again", found,
                 [&] { Say(ui.MessageBoxes().empty() ? "backup written" : "failed: " + ui.MessageBoxes()[0].text); }, 15s);
         ui.Then("the test asks for the restore", [&] { return found() && RestoreAsked(); },
