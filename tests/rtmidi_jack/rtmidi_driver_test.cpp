@@ -8,6 +8,7 @@
 #include "winmm/midi_api.h"
 #include "winmm/jack_driver.h"
 
+#include <RtMidi.h>
 #include <gtest/gtest.h>
 
 #include <array>
