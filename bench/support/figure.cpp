@@ -9,7 +9,7 @@ namespace {
 std::string Format(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
+    std::snprintf(text, sizeof text, "%.6g", value);
     return text;
 }
 

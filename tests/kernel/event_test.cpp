@@ -95,15 +95,13 @@ TEST(BatchedWakes, SignalsAtOnceAndWakesTheBlockedWaiterWhenTheBatchEnds)
 {
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::atomic<int> woken{0};
-    std::atomic<bool> waiting{false};
     std::thread waiter([&] {
-        waiting = true;
         if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0)
             ++woken;
     });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!waiting.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    // Blocked in the wait, not only about to wait: a waiter that came late would take the first
+    // signal and leave the later ones to signal the event again.
+    ASSERT_TRUE(Eventually([&] { return event->Waiters() == 1; }));
     {
         kernel::BatchedWakes batch;
         for (int buffer = 0; buffer < 3; ++buffer)
