@@ -25,6 +25,9 @@ constexpr std::chrono::milliseconds DrainMargin{1000};
 // take a lock), and whether the server is still there.
 constexpr std::chrono::milliseconds ProgressCheck{1};
 constexpr std::chrono::milliseconds ServerCheck{50};
+// Microseconds: the sender is back for the next message when one's wire time is over, so a start
+// lies at most that far ahead; a start beyond this came from a clock that jumped.
+constexpr jack_time_t FarthestLead = 1'000'000;
 
 } // namespace
 
@@ -91,8 +94,12 @@ MMRESULT JackOutput::Send(const unsigned char* bytes, std::size_t length)
 
     const WireSchedule::Slot slot = m_schedule.Next(Clock::now(), DinByteTime * static_cast<long>(length));
     const auto lead = std::chrono::duration_cast<std::chrono::microseconds>(slot.start - Clock::now()).count();
-    const auto start = static_cast<jack_time_t>(static_cast<std::int64_t>(jack_get_time()) + lead);
-    const Header header{static_cast<std::uint32_t>(length), jack_time_to_frames(m_client->Handle(), start)};
+    // The start is kept in JACK's microseconds and placed into a period by the process thread:
+    // PipeWire's JACK converts a time to frames off the process thread unreliably (right after
+    // activation, and now and then a value about 2^31 frames ahead), which left a message waiting
+    // for a period that never came and everything behind it with it.
+    const std::int64_t start = static_cast<std::int64_t>(jack_get_time()) + lead;
+    const Header header{static_cast<std::uint32_t>(length), static_cast<jack_time_t>(std::max<std::int64_t>(start, 0))};
     jack_ringbuffer_write(m_ring, reinterpret_cast<const char*>(&header), sizeof header);
     jack_ringbuffer_write(m_ring, reinterpret_cast<const char*>(bytes), length);
 
@@ -137,15 +144,30 @@ void JackOutput::Process(jack_nframes_t frames)
     jack_midi_clear_buffer(buffer);
     if (m_closing)
         ++m_periods;
-    const jack_nframes_t periodStart = jack_last_frame_time(m_client->Handle());
+    // The period's window in microseconds, as the server ran it; without one every waiting message
+    // is due now.
+    jack_nframes_t periodFrame = 0;
+    jack_time_t periodStart = 0;
+    jack_time_t periodEnd = 0;
+    float periodUsecs = 0;
+    const bool windowed = jack_get_cycle_times(m_client->Handle(), &periodFrame, &periodStart, &periodEnd,
+                                               &periodUsecs) == 0 &&
+                          periodEnd > periodStart && frames > 0;
     jack_nframes_t earliest = 0; // JACK takes a period's events in the order of their frames
     Header header{};
     while (jack_ringbuffer_peek(m_ring, reinterpret_cast<char*>(&header), sizeof header) == sizeof header &&
            jack_ringbuffer_read_space(m_ring) >= sizeof header + header.length) {
-        const auto offset = static_cast<std::int32_t>(header.startFrame - periodStart);
-        if (offset >= static_cast<std::int32_t>(frames))
-            break; // its start lies in a later period
-        const jack_nframes_t at = std::max(earliest, static_cast<jack_nframes_t>(std::max(offset, 0)));
+        jack_nframes_t offset = 0;
+        if (windowed && header.startUsecs > periodStart) {
+            const jack_time_t into = header.startUsecs - periodStart;
+            if (header.startUsecs < periodEnd)
+                offset = static_cast<jack_nframes_t>(into * frames / (periodEnd - periodStart));
+            else if (header.startUsecs - periodEnd <= FarthestLead)
+                break; // its start lies in a later period
+            // A start further ahead than any the schedule gives came from a clock that jumped: it is
+            // due now rather than held back with everything behind it.
+        }
+        const jack_nframes_t at = std::max(earliest, offset);
         if (jack_midi_max_event_size(buffer) < header.length)
             break; // this period is full: the message waits for the next one
         jack_midi_data_t* data = jack_midi_event_reserve(buffer, at, header.length);

@@ -1,9 +1,9 @@
 #pragma once
 // An output port of the jack driver: a port of the tool's one JACK client, connected to the other
 // program's port. Messages go out no faster than a DIN cable carries them (31,250 baud), on a
-// running wire schedule counted in JACK's frames: each message is written in the period that holds
-// its start, at that frame, and a message that does not fit into its period's buffer waits for the
-// next one instead of being dropped. A port that has vanished (the other program ended) fails
+// running wire schedule on JACK's clock: each message is written in the period whose time window
+// holds its start, at the frame of that time, and a message that does not fit into its period's
+// buffer waits for the next one instead of being dropped. A port that has vanished (the other program ended) fails
 // every later send. Internal to winmm.
 
 #include "winmm/jack_client.h"
@@ -40,7 +40,7 @@ private:
     // A message waiting in the ring for its period: this header, then its bytes.
     struct Header {
         std::uint32_t length;
-        jack_nframes_t startFrame;
+        jack_time_t startUsecs; // JACK's clock (jack_get_time)
     };
 
     explicit JackOutput(std::shared_ptr<JackClient> client, std::string peer);
